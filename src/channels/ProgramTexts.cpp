@@ -1,0 +1,58 @@
+#include "channels/ProgramTexts.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<const char *, kProgramTextCount> kBuiltInTexts = {
+    "New Root",
+    "New group",
+    "Delete Selected Nodes?",
+    "Delete Selected Node?",
+    "Delete",
+    "Destination Channellist",
+    "Source Channellist",
+    "Wrong Channelfile",
+    "Video",
+    "Audio",
+    "Root",
+    "Channel",
+    "(not defined)",
+    "Select the %s file",
+};
+
+std::array<QString, kProgramTextCount> &CurrentTexts()
+{
+    static std::array<QString, kProgramTextCount> texts = [] {
+        std::array<QString, kProgramTextCount> builtIn;
+        for (int i = 0; i < kProgramTextCount; ++i)
+            builtIn[i] = QString::fromLatin1(kBuiltInTexts[i]);
+        return builtIn;
+    }();
+    return texts;
+}
+
+} // namespace
+
+QString ProgramText(TProgramText id)
+{
+    return CurrentTexts()[static_cast<int>(id)];
+}
+
+void SetProgramText(TProgramText id, const QString &text)
+{
+    CurrentTexts()[static_cast<int>(id)] = text;
+}
+
+QString ProgramTextKey(TProgramText id)
+{
+    if (id == TProgramText::SelectFile)
+        return QStringLiteral("SelectFile");
+    return QString::number(static_cast<int>(id) + 1);
+}
+
+void ResetProgramTexts()
+{
+    for (int i = 0; i < kProgramTextCount; ++i)
+        CurrentTexts()[i] = QString::fromLatin1(kBuiltInTexts[i]);
+}

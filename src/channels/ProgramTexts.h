@@ -1,0 +1,34 @@
+#pragma once
+// The texts the program uses in messages, dialogs and new tree nodes. They
+// start in English and a language file may replace them; every use reads the
+// value in force at that moment.
+
+#include <QString>
+
+enum class TProgramText {
+    NewRoot,
+    NewGroup,
+    DeleteNodesQuestion,
+    DeleteNodeQuestion,
+    DeleteCaption,
+    DestinationList,
+    SourceList,
+    WrongChannelfile,
+    Video,
+    Audio,
+    Root,
+    Channel,
+    NotDefined,
+    SelectFile,
+};
+inline constexpr int kProgramTextCount = static_cast<int>(TProgramText::SelectFile) + 1;
+
+QString ProgramText(TProgramText id);
+void SetProgramText(TProgramText id, const QString &text);
+
+// The key of a text in a language file's Strings section: "1" to "13", then
+// a key of its own for the dialog title.
+QString ProgramTextKey(TProgramText id);
+
+// Back to the built-in English texts.
+void ResetProgramTexts();

@@ -1,0 +1,149 @@
+#include "tree/ChannelListFile.h"
+
+#include "channels/AtomicFile.h"
+#include "channels/BinaryChannelFile.h"
+#include "channels/FileError.h"
+#include "tree/NodeRecord.h"
+#include "tree/TreeBuilder.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString ExtensionWithDot(const QString &fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+// Reads as many bytes as the buffer holds unless the device ends first.
+qint64 ReadFully(QIODevice &device, char *buffer, qint64 size)
+{
+    qint64 total = 0;
+    while (total < size) {
+        const qint64 count = device.read(buffer + total, size - total);
+        if (count < 0)
+            throw TFileError(device.errorString());
+        if (count == 0)
+            break;
+        total += count;
+    }
+    return total;
+}
+
+// Walks the selected nodes in tree order and hands each record on.
+template <typename Sink>
+void ForEachSelectedRecord(const ChannelTree &tree, TSaveSummary &summary, Sink sink)
+{
+    TNodeRecordWriter writer;
+    for (const TNode *node : tree.selectedNodes()) {
+        if (!TNodeRecordWriter::WritesRecord(*node))
+            continue;
+        const TNode *root = writer.lastRoot();
+        const TNode *category = writer.lastCategory();
+        sink(writer.recordFor(*node));
+        // A subtree is contiguous in tree order: a change of ancestor is a new one.
+        summary.roots += writer.lastRoot() && writer.lastRoot() != root;
+        summary.categories += writer.lastCategory() && writer.lastCategory() != category;
+        if (node->kind == nkAudioTrack)
+            ++summary.audioTracks;
+        else
+            ++summary.channels;
+    }
+}
+
+} // namespace
+
+bool IsTextListFileName(const QString &fileName)
+{
+    const QString extension = ExtensionWithDot(fileName).toLower();
+    return !extension.isEmpty() && QStringLiteral(".ini,.csv,.txt").contains(extension);
+}
+
+TLoadOutcome LoadChannelList(const QString &fileName, ChannelTree &tree, const TLoadHooks &hooks)
+{
+    tree.clear(); // empties the category cache too
+    // Folders, pipes and devices are no lists; a pipe would block the load.
+    if (!QFileInfo(fileName).isFile())
+        return TLoadOutcome::Missing;
+    if (IsTextListFileName(fileName))
+        return TLoadOutcome::NotRead;
+    if (hooks.clearSearchAndSort)
+        hooks.clearSearchAndSort();
+
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TFileError::forFile(fileName, file.errorString());
+    try {
+        return ReadBinaryChannelList(file, tree);
+    } catch (const TFileError &error) {
+        throw TFileError::forFile(fileName, error.message());
+    }
+}
+
+TLoadOutcome ReadBinaryChannelList(QIODevice &device, ChannelTree &tree)
+{
+    char header[kBinaryHeaderSize];
+    const qint64 headerSize = ReadFully(device, header, kBinaryHeaderSize);
+    if (!IsBinaryFileHeader(QByteArrayView(header, headerSize)))
+        return TLoadOutcome::WrongHeader;
+
+    TUpdateBatch batch(tree);
+    TNode *lastChannel = nullptr;
+    constexpr qint64 kBlockSize = qint64(kChannelRecordSize) * 1024;
+    QByteArray block(kBlockSize, Qt::Uninitialized);
+    for (;;) {
+        const qint64 size = ReadFully(device, block.data(), kBlockSize);
+        for (qint64 offset = 0; offset < size; offset += kChannelRecordSize) {
+            TChannelRecord record = RecordFromBytes(QByteArrayView(block).sliced(offset, std::min<qint64>(kChannelRecordSize, size - offset)));
+            if (NormaliseBinaryRecord(record))
+                lastChannel = AddLoadedRecord(record, lastChannel, tree);
+        }
+        if (size < kBlockSize)
+            return TLoadOutcome::Loaded;
+    }
+}
+
+TSaveFormat SaveFormatForFileName(const QString &fileName)
+{
+    const QString extension = ExtensionWithDot(fileName);
+    if (extension == QLatin1String(".csv"))
+        return TSaveFormat::TabSeparated;
+    if (extension == QLatin1String(".ini"))
+        return TSaveFormat::Ini;
+    return TSaveFormat::Binary;
+}
+
+QByteArray EncodeBinaryChannelList(const ChannelTree &tree, TSaveSummary &summary)
+{
+    QByteArray bytes = BinaryFileHeader();
+    bytes.reserve(kBinaryHeaderSize + qsizetype(tree.selectedCount()) * kChannelRecordSize);
+    ForEachSelectedRecord(tree, summary, [&bytes](const TChannelRecord &record) {
+        bytes.append(RecordBytes(record));
+    });
+    return bytes;
+}
+
+TSaveSummary SaveChannelList(const QString &fileName, const ChannelTree &tree)
+{
+    TSaveSummary summary;
+    if (tree.selectedCount() == 0)
+        return summary;
+    switch (SaveFormatForFileName(fileName)) {
+    case TSaveFormat::Binary:
+        if (QFileInfo(fileName).fileName().isEmpty()) {
+            summary.outcome = TSaveSummary::NoFileName;
+            return summary;
+        }
+        WriteFileAtomically(fileName, EncodeBinaryChannelList(tree, summary));
+        summary.outcome = TSaveSummary::Written;
+        return summary;
+    case TSaveFormat::Ini:
+    case TSaveFormat::TabSeparated:
+        summary.outcome = TSaveSummary::FormatNotAvailable;
+        return summary;
+    }
+    return summary;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Loading a channel list file of any format into a tree, and saving the
+// selected nodes of a tree. The format follows the file name's extension.
+
+#include "tree/ChannelTree.h"
+
+#include <QIODevice>
+#include <QString>
+
+#include <functional>
+
+enum class TLoadOutcome {
+    Loaded,
+    Missing,      // no such file: the tree is left empty, nothing to show
+    WrongHeader,  // not a binary channel list: the caller shows "Wrong Channelfile"
+    NotRead,      // a text file that yielded no list
+};
+
+// What the window does during a load, at the moment the load reaches it.
+struct TLoadHooks {
+    // Before a binary list is read: empty the search text, switch sorting off.
+    std::function<void()> clearSearchAndSort;
+};
+
+// True when a file of this name is read as text: its lower-cased extension,
+// dot included, occurs in ".ini,.csv,.txt".
+bool IsTextListFileName(const QString &fileName);
+
+// Empties the tree, then reads the file into it. Throws TFileError when the
+// file exists but cannot be read.
+TLoadOutcome LoadChannelList(const QString &fileName, ChannelTree &tree, const TLoadHooks &hooks = {});
+
+// Reads a binary channel list from its first byte into a tree.
+TLoadOutcome ReadBinaryChannelList(QIODevice &device, ChannelTree &tree);
+
+enum class TSaveFormat { Binary, Ini, TabSeparated };
+
+// ".csv" and ".ini", exactly in this case, are text; everything else binary.
+TSaveFormat SaveFormatForFileName(const QString &fileName);
+
+struct TSaveSummary {
+    enum Outcome { Written, NothingSelected, NoFileName, FormatNotAvailable } outcome = NothingSelected;
+    int roots = 0;
+    int categories = 0;
+    int channels = 0;
+    int audioTracks = 0;
+};
+
+// Writes the selected nodes of the tree in tree order, one record for each
+// channel and audio track, replacing the file atomically. Writes nothing when
+// no node is selected. Throws TFileError when the file cannot be written.
+TSaveSummary SaveChannelList(const QString &fileName, const ChannelTree &tree);
+
+// The bytes of a binary channel list of the tree's selected nodes.
+QByteArray EncodeBinaryChannelList(const ChannelTree &tree, TSaveSummary &summary);

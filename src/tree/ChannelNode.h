@@ -1,0 +1,74 @@
+#pragma once
+// One node of a channel tree: its kind, its data and the view states the
+// editing rules use. The structure (parent, children) changes only through
+// ChannelTree, which keeps the model's signals right.
+
+#include "channels/UTuner.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+enum TNodeKind : quint8 {
+    nkRoot = 0,
+    nkVideoBranch = 1,
+    nkAudioBranch = 2,
+    nkVideoCategory = 3,
+    nkAudioCategory = 4,
+    nkVideoChannel = 5,
+    nkAudioChannel = 6,
+    nkAudioTrack = 7,
+};
+inline constexpr quint8 kLastNodeKind = nkAudioTrack;
+
+inline bool IsBranchKind(TNodeKind kind) { return kind == nkVideoBranch || kind == nkAudioBranch; }
+inline bool IsCategoryKind(TNodeKind kind) { return kind == nkVideoCategory || kind == nkAudioCategory; }
+inline bool IsChannelKind(TNodeKind kind) { return kind == nkVideoChannel || kind == nkAudioChannel; }
+
+struct TChannelData {
+    TTuningData Tuning;     // all zero for roots, branches and categories
+    quint32 CreationIndex;  // position among the siblings when created (categories, channels)
+    QString Name;
+};
+
+class TNode {
+public:
+    TNode() : data{ZeroTuningData(), 0, QString()} {}
+    TNode(const TNode &) = delete;
+    TNode &operator=(const TNode &) = delete;
+
+    TNodeKind kind = nkRoot;
+    TChannelData data;
+
+    // The parent, or null for a top-level node.
+    TNode *parent() const;
+    int row() const { return m_row; }
+    int childCount() const { return static_cast<int>(m_children.size()); }
+    TNode *child(int row) const { return m_children[static_cast<size_t>(row)].get(); }
+    TNode *firstChild() const { return m_children.empty() ? nullptr : m_children.front().get(); }
+    TNode *lastChild() const { return m_children.empty() ? nullptr : m_children.back().get(); }
+    TNode *nextSibling() const;
+    // The next node in tree order (a node before its children) below `top`,
+    // or null when the walk leaves it. With `top` null the walk covers the tree.
+    TNode *nextInTreeOrder(const TNode *top = nullptr) const;
+    // Steps from the top level: 0 for a top-level node.
+    int depth() const;
+
+    bool isSelected() const { return m_states & kSelected; }
+    bool isExpanded() const { return m_states & kExpanded; }
+    bool isCutMarked() const { return m_states & kCutMark; }
+    bool isVisible() const { return !(m_states & kHidden); }
+
+private:
+    friend class ChannelTree;
+    enum : quint8 { kSelected = 0x01, kExpanded = 0x02, kCutMark = 0x04, kHidden = 0x08 };
+
+    bool isInvisibleRoot() const { return m_parent == nullptr; }
+    void setState(quint8 state, bool on) { m_states = on ? quint8(m_states | state) : quint8(m_states & ~state); }
+
+    TNode *m_parent = nullptr;
+    int m_row = 0;
+    quint8 m_states = 0;
+    std::vector<std::unique_ptr<TNode>> m_children;
+};

@@ -1,0 +1,110 @@
+#pragma once
+// The model of one channel list. It is the item model the views show; every
+// structural change goes through the few primitives here, which keep the
+// model's signals right, and the editing rules are written on top of them.
+
+#include "tree/ChannelNode.h"
+
+#include <QAbstractItemModel>
+#include <QByteArray>
+
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+// The last category AddChannelRecord looked up: consecutive records of a file
+// usually share it, which spares the search.
+struct TCategoryCache {
+    QByteArray text;
+    const TNode *branch = nullptr;
+    TNode *category = nullptr;
+    void clear() { *this = TCategoryCache(); }
+};
+
+class ChannelTree : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    enum Role { IconIndexRole = Qt::UserRole + 1 };
+
+    explicit ChannelTree(QObject *parent = nullptr);
+    ~ChannelTree() override;
+
+    // Structure.
+    int topLevelCount() const { return m_top.childCount(); }
+    TNode *topLevel(int row) const { return m_top.child(row); }
+    TNode *firstTopLevel() const { return m_top.firstChild(); }
+    int nodeCount() const { return m_nodeCount; }
+    bool isEmpty() const { return m_nodeCount == 0; }
+    // Appends a node as the last child of `parent`, or as the last top-level
+    // node when `parent` is null, and returns it.
+    TNode *appendChild(TNode *parent, std::unique_ptr<TNode> node);
+    // Deletes a node with its subtree.
+    void removeNode(TNode *node);
+    // Removes every node.
+    void clear();
+
+    // A batch of changes: the views are told once, at the end. Batches nest.
+    void beginUpdate();
+    void endUpdate();
+    bool isUpdating() const { return m_updateDepth > 0; }
+
+    // Selection.
+    void setSelected(TNode *node, bool selected);
+    void selectAll();
+    void clearSelection();
+    int selectedCount() const { return static_cast<int>(m_selected.size()); }
+    // The selected nodes in tree order: each node before its children.
+    std::vector<TNode *> selectedNodes() const;
+
+    // Focus: at most one node.
+    TNode *focusedNode() const { return m_focused; }
+    void setFocusedNode(TNode *node);
+
+    void setExpanded(TNode *node, bool expanded) { node->setState(TNode::kExpanded, expanded); }
+    void setCutMark(TNode *node, bool marked) { node->setState(TNode::kCutMark, marked); }
+    void setVisible(TNode *node, bool visible) { node->setState(TNode::kHidden, !visible); }
+
+    // The charset in which the 8-bit texts of files are read into names.
+    int listCharset() const { return m_listCharset; }
+    void setListCharset(int charset) { m_listCharset = charset; }
+
+    TCategoryCache &categoryCache() { return m_categoryCache; }
+
+    // Between nodes and model indexes.
+    QModelIndex indexOf(const TNode *node) const;
+    TNode *nodeAt(const QModelIndex &index) const;
+
+    // QAbstractItemModel
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    TNode *parentOrTop(TNode *parent) { return parent ? parent : &m_top; }
+    // Takes a subtree's nodes out of the selection, the focus and the cache.
+    void forgetSubtree(TNode *node);
+    void notifyIconChanged(const TNode *node);
+
+    TNode m_top; // holds the top-level nodes; never shown
+    int m_nodeCount = 0;
+    int m_updateDepth = 0;
+    int m_listCharset;
+    TNode *m_focused = nullptr;
+    std::unordered_set<TNode *> m_selected;
+    TCategoryCache m_categoryCache;
+};
+
+// Ends a batch of changes when it goes out of scope, also on an exception.
+class TUpdateBatch {
+public:
+    explicit TUpdateBatch(ChannelTree &tree) : m_tree(tree) { m_tree.beginUpdate(); }
+    ~TUpdateBatch() { m_tree.endUpdate(); }
+    TUpdateBatch(const TUpdateBatch &) = delete;
+    TUpdateBatch &operator=(const TUpdateBatch &) = delete;
+
+private:
+    ChannelTree &m_tree;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// What a node shows: its text and the index of its icon.
+
+#include "tree/ChannelNode.h"
+
+// The icons, in the order of the view's icon list.
+enum TNodeIcon {
+    niFilm = 0,
+    niFilmKey = 1,
+    niNote = 2,
+    niSatellite = 3,
+    niArrow = 4,
+    niFolder = 5,
+    niOpenFolder = 6,
+    niNoteKey = 7,
+};
+
+QString treeSourceGetText(const TNode &node);
+int treeSourceGetImageIndex(const TNode &node, bool focused);

@@ -1,0 +1,101 @@
+#include "cli/CliCommands.h"
+
+#include "../support/Records.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CliTest : public ::testing::Test {
+protected:
+    int Run(const QStringList &args)
+    {
+        m_out.clear();
+        m_err.clear();
+        QTextStream out(&m_out);
+        QTextStream err(&m_err);
+        return RunCli(args, out, err);
+    }
+
+    QString WriteFile(const char *name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(QString::fromUtf8(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QString Path(const char *name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+
+    QString m_out;
+    QString m_err;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST_F(CliTest, ListPrintsTheTreeWithTuningValues)
+{
+    const TChannelRecord channel = SatChannel("Astra", "News", "ZDF", 28006);
+    const QString in = WriteFile("in.dat", BinaryListBytes({channel, AudioTrackOf(channel, "ZDF eng", 120)}));
+    ASSERT_EQ(Run({QStringLiteral("list"), in}), kExitDone) << m_err.toStdString();
+    EXPECT_EQ(m_out.toStdString(),
+              "root \"Astra\"\n"
+              "  video-branch \"Video\"\n"
+              "    video-category \"News\"\n"
+              "      video-channel \"ZDF\" type=1 freq=11836 pol=h sr=27500 vpid=101 apid=102 sid=28006 "
+              "orbit=192 diseqc=0 flags=0x18\n"
+              "        audio-track \"ZDF eng\" apid=120 lang= ac3=0 flags=0x98\n"
+              "  audio-branch \"Audio\"\n");
+}
+
+TEST_F(CliTest, ConvertWritesTheWholeListAndSaysWhat)
+{
+    TChannelRecord video = SatChannel("A", "X", "1", 1);
+    TChannelRecord radio = RadioChannel("B", "Y", "2", 2);
+    video.FlagsCopy = video.Tuning.Encrypted; // as the writer stores them
+    radio.FlagsCopy = radio.Tuning.Encrypted;
+    const QByteArray bytes = BinaryListBytes({video, radio});
+    const QString in = WriteFile("in.dat", bytes);
+    const QString out = Path("out.dat");
+    ASSERT_EQ(Run({QStringLiteral("convert"), in, out}), kExitDone) << m_err.toStdString();
+    EXPECT_EQ(m_out, QStringLiteral("wrote %1: 2 roots, 2 categories, 2 channels, 0 audio tracks\n").arg(out));
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), bytes);
+}
+
+TEST_F(CliTest, BadInputGetsAMessageAndItsExitStatus)
+{
+    const QString valid = WriteFile("in.dat", BinaryListBytes({SatChannel("A", "X", "1")}));
+    const QString wrong = WriteFile("wrong.dat", "not a list at all");
+    const struct { QStringList args; int status; const char *message; } cases[] = {
+        {{}, kExitError, "usage:"},
+        {{QStringLiteral("list")}, kExitError, "usage:"},
+        {{QStringLiteral("sort"), valid}, kExitError, "usage:"},
+        {{QStringLiteral("list"), Path("missing.dat")}, kExitError, "no such file"},
+        {{QStringLiteral("list"), wrong}, kExitRejected, "Wrong Channelfile"},
+        {{QStringLiteral("convert"), wrong, Path("x.dat")}, kExitRejected, "Wrong Channelfile"},
+        {{QStringLiteral("convert"), valid, Path("no/such/folder/x.dat")}, kExitError, "no/such/folder/x.dat: "},
+        {{QStringLiteral("convert"), valid, Path("folder/")}, kExitError, "names a folder"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Run(c.args), c.status) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(m_err.contains(QString::fromUtf8(c.message))) << m_err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(Path("x.dat")));
+}
+
+TEST_F(CliTest, ConvertOfAnEmptyListWritesNoFile)
+{
+    const QString in = WriteFile("empty.dat", BinaryFileHeader());
+    EXPECT_EQ(Run({QStringLiteral("convert"), in, Path("out.dat")}), kExitDone);
+    EXPECT_TRUE(m_out.contains(QStringLiteral("was not written")));
+    EXPECT_FALSE(QFile::exists(Path("out.dat")));
+}
+
+} // namespace

@@ -1,0 +1,344 @@
+#include "tree/ChannelListFile.h"
+
+#include "../support/Records.h"
+#include "TreeTestSupport.h"
+#include "channels/FileError.h"
+#include "channels/ProgramTexts.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+namespace {
+
+class ChannelListFileTest : public TreeTest {
+protected:
+    QString Path(const char *name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+
+    QString WriteFile(const char *name, const QByteArray &bytes) const
+    {
+        const QString path = Path(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    static QByteArray ReadFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Loads the bytes as a binary list into the test's tree.
+    TLoadOutcome Load(const QByteArray &bytes)
+    {
+        return LoadChannelList(WriteFile("load.dat", bytes), tree);
+    }
+
+    // Saves every node of the test's tree and returns the file's bytes.
+    QByteArray SaveAll()
+    {
+        tree.selectAll();
+        const QString path = Path("save.dat");
+        EXPECT_EQ(SaveChannelList(path, tree).outcome, TSaveSummary::Written);
+        return ReadFile(path);
+    }
+
+    static std::vector<TChannelRecord> Records(const QByteArray &file)
+    {
+        std::vector<TChannelRecord> records;
+        for (qsizetype offset = kBinaryHeaderSize; offset < file.size(); offset += kChannelRecordSize)
+            records.push_back(RecordFromBytes(file.sliced(offset)));
+        return records;
+    }
+
+    static std::vector<std::string> Names(const std::vector<TChannelRecord> &records)
+    {
+        std::vector<std::string> names;
+        for (const TChannelRecord &record : records)
+            names.push_back((record.Root.text() + '/' + record.Category.text() + '/' + record.Name.text()).toStdString());
+        return names;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST(ChannelListFileNames, TextOrBinaryByExtension)
+{
+    const struct { const char *name; bool text; TSaveFormat save; } cases[] = {
+        {"list.ini", true, TSaveFormat::Ini},
+        {"list.csv", true, TSaveFormat::TabSeparated},
+        {"list.TXT", true, TSaveFormat::Binary},
+        {"list.CSV", true, TSaveFormat::Binary},
+        {"list.INI", true, TSaveFormat::Binary},
+        {"list.in", true, TSaveFormat::Binary},
+        {"list.c", true, TSaveFormat::Binary},
+        {"list.dat", false, TSaveFormat::Binary},
+        {"channels", false, TSaveFormat::Binary},
+        {"folder.ini/channels", false, TSaveFormat::Binary},
+        {"list.inix", false, TSaveFormat::Binary},
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(IsTextListFileName(name), c.text) << c.name;
+        EXPECT_EQ(SaveFormatForFileName(name), c.save) << c.name;
+    }
+}
+
+TEST_F(ChannelListFileTest, LoadEmptiesTheTreeFirstWhateverFollows)
+{
+    const QByteArray valid = BinaryListBytes({SatChannel("R", "C", "n")});
+    const struct { const char *description; QString path; TLoadOutcome outcome; } cases[] = {
+        {"missing", Path("missing.dat"), TLoadOutcome::Missing},
+        {"folder", QDir::tempPath(), TLoadOutcome::Missing},
+        {"wrong header", WriteFile("bad.dat", "\x05" "B2C2\x01\x08"), TLoadOutcome::WrongHeader},
+        {"too short", WriteFile("short.dat", "\x04" "B2C2\x01"), TLoadOutcome::WrongHeader},
+        {"old version", WriteFile("old.dat", QByteArray("\x04" "B2C2\x00\x07", 7)), TLoadOutcome::WrongHeader},
+        {"header only", WriteFile("empty.dat", BinaryFileHeader()), TLoadOutcome::Loaded},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(Load(valid), TLoadOutcome::Loaded);
+        ASSERT_FALSE(tree.isEmpty());
+        tree.setFocusedNode(tree.topLevel(0));
+        EXPECT_EQ(LoadChannelList(c.path, tree), c.outcome) << c.description;
+        EXPECT_TRUE(tree.isEmpty()) << c.description;
+        EXPECT_EQ(tree.focusedNode(), nullptr);
+        EXPECT_FALSE(tree.isUpdating());
+    }
+}
+
+TEST_F(ChannelListFileTest, SearchAndSortAreResetOnlyBeforeABinaryRead)
+{
+    int resets = 0;
+    const TLoadHooks hooks{[&resets] { ++resets; }};
+    LoadChannelList(Path("missing.dat"), tree, hooks);
+    EXPECT_EQ(resets, 0);
+    LoadChannelList(WriteFile("bad.dat", "nothing"), tree, hooks);
+    EXPECT_EQ(resets, 1) << "a rejected binary file resets them too";
+    LoadChannelList(WriteFile("good.dat", BinaryListBytes({SatChannel("R", "C", "n")})), tree, hooks);
+    EXPECT_EQ(resets, 2);
+}
+
+TEST_F(ChannelListFileTest, AudioTracksJoinTheChannelBeforeThem)
+{
+    TChannelRecord channel = SatChannel("R", "C", "ch", 10);
+    TChannelRecord empty = SatChannel("R", "C", "empty", 10);
+    empty.Tuning.Frequency = 0;
+    TChannelRecord other = SatChannel("R", "C", "other", 11);
+    ASSERT_EQ(Load(BinaryListBytes({
+                  AudioTrackOf(channel, "first in file", 50),
+                  channel,
+                  AudioTrackOf(channel, "t1", 51),
+                  empty, // skipped without breaking the link
+                  AudioTrackOf(channel, "t2", 52),
+                  AudioTrackOf(other, "other sid", 53),
+                  AudioTrackOf(other, "t3", 54),
+              })),
+              TLoadOutcome::Loaded);
+    EXPECT_EQ(Outline(tree),
+              "0 R\n  1 Video\n    3 C\n"
+              "      5 first in file\n"
+              "      5 ch\n        7 t1\n        7 t2\n"
+              "      5 other sid\n        7 t3\n"
+              "  2 Audio\n");
+    EXPECT_TRUE(NodeAt(tree, {0, 0, 0, 0})->data.Tuning.Encrypted & kFlagAudioTrack)
+        << "a track that became a channel keeps its bit until it is written";
+}
+
+TEST_F(ChannelListFileTest, ShortLastRecordReadsMissingBytesAsZero)
+{
+    TChannelRecord tail = SatChannel("Other", "Other", "Other");
+    tail.Tuning.Frequency = 474;
+    tail.Tuning.TunerType = 2;
+    const QByteArray bytes = BinaryListBytes({SatChannel("R", "C", "first"), tail}).chopped(kChannelRecordSize - 40);
+    ASSERT_EQ(Load(bytes), TLoadOutcome::Loaded);
+    // The piece holds tuning data only: its texts are empty, not the first record's.
+    EXPECT_EQ(Outline(tree),
+              "0 R\n  1 Video\n    3 C\n      5 first\n  2 Audio\n"
+              "0 Root\n  1 Video\n    3 (not defined)\n      5 Channel\n  2 Audio\n");
+    EXPECT_EQ(NodeAt(tree, {1, 0, 0, 0})->data.Tuning.Frequency, 474u);
+}
+
+TEST_F(ChannelListFileTest, ReadErrorEndsTheLoadWithAFileError)
+{
+    // A device that fails after the header and one record.
+    class FailingDevice : public QBuffer {
+    public:
+        using QBuffer::QBuffer;
+
+    protected:
+        qint64 readData(char *data, qint64 size) override
+        {
+            if (pos() >= kBinaryHeaderSize + kChannelRecordSize)
+                return -1;
+            return QBuffer::readData(data, std::min<qint64>(size, kBinaryHeaderSize + kChannelRecordSize - pos()));
+        }
+    };
+    QByteArray bytes = BinaryListBytes({SatChannel("R", "C", "a"), SatChannel("R", "C", "b")});
+    FailingDevice device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    EXPECT_THROW(ReadBinaryChannelList(device, tree), TFileError);
+    EXPECT_FALSE(tree.isUpdating());
+}
+
+TEST_F(ChannelListFileTest, SaveWithoutSelectionWritesNothing)
+{
+    Load(BinaryListBytes({SatChannel("R", "C", "n")}));
+    tree.clearSelection();
+    const QString existing = WriteFile("existing.dat", "keep me");
+    EXPECT_EQ(SaveChannelList(existing, tree).outcome, TSaveSummary::NothingSelected);
+    EXPECT_EQ(ReadFile(existing), "keep me");
+    EXPECT_EQ(SaveChannelList(Path("new.dat"), tree).outcome, TSaveSummary::NothingSelected);
+    EXPECT_FALSE(QFile::exists(Path("new.dat")));
+
+    tree.selectAll();
+    EXPECT_EQ(SaveChannelList(Path("folder/"), tree).outcome, TSaveSummary::NoFileName);
+}
+
+TEST_F(ChannelListFileTest, SaveWritesChannelAndTrackRecords)
+{
+    TChannelRecord channel = SatChannel("Astra", "News", "ZDF", 10);
+    channel.Tuning.Encrypted = 0x5B; // carries the bits the editor does not interpret
+    SetLanguage("deu", channel.Tuning.Language);
+    channel.Tuning.AC3 = 0;
+    TChannelRecord track = AudioTrackOf(channel, "ZDF eng", 120);
+    SetLanguage("eng", track.Tuning.Language);
+    track.Tuning.AC3 = 1;
+    track.Tuning.Encrypted = 0x91;
+    track.Tuning.PMTPID = 999; // a track's own tuning apart from its audio stream is not written
+    ASSERT_EQ(Load(BinaryListBytes({channel, track})), TLoadOutcome::Loaded);
+
+    const QByteArray file = SaveAll();
+    ASSERT_EQ(file.size(), kBinaryHeaderSize + 2 * kChannelRecordSize);
+    EXPECT_EQ(file.first(kBinaryHeaderSize), BinaryFileHeader());
+    const std::vector<TChannelRecord> records = Records(file);
+
+    TChannelRecord expectedChannel = ZeroChannelRecord();
+    expectedChannel.Tuning = channel.Tuning;
+    expectedChannel.Root.setText("Astra");
+    expectedChannel.Category.setText("News");
+    expectedChannel.Name.setText("ZDF");
+    expectedChannel.FlagsCopy = 0x5B;
+    EXPECT_EQ(RecordBytes(records[0]), RecordBytes(expectedChannel));
+
+    TChannelRecord expectedTrack = expectedChannel;
+    expectedTrack.Name.setText("ZDF eng");
+    expectedTrack.Tuning.APID = 120;
+    SetLanguage("eng", expectedTrack.Tuning.Language);
+    expectedTrack.Tuning.AC3 = 1;
+    expectedTrack.Tuning.Encrypted = 0x99; // the load added the video bit for the valid video PID
+    expectedTrack.FlagsCopy = 0x99;
+    EXPECT_EQ(RecordBytes(records[1]), RecordBytes(expectedTrack));
+}
+
+TEST_F(ChannelListFileTest, ChannelFlagsLoseTheTrackBitOnSave)
+{
+    TChannelRecord lone = AudioTrackOf(SatChannel("R", "C", "lone"), "lone", 77);
+    ASSERT_EQ(Load(BinaryListBytes({lone})), TLoadOutcome::Loaded);
+    const std::vector<TChannelRecord> records = Records(SaveAll());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Tuning.Encrypted, lone.Tuning.Encrypted & ~kFlagAudioTrack);
+    EXPECT_EQ(records[0].FlagsCopy, records[0].Tuning.Encrypted);
+}
+
+TEST_F(ChannelListFileTest, SaveCutsLongNamesTo25Bytes)
+{
+    Load(BinaryListBytes({SatChannel("R", "C", "n")}));
+    NodeAt(tree, {0, 0, 0, 0})->data.Name = QStringLiteral("A name much longer than twenty-five");
+    NodeAt(tree, {0})->data.Name = QString(30, QLatin1Char('r'));
+    const std::vector<TChannelRecord> records = Records(SaveAll());
+    EXPECT_EQ(records[0].Name.text(), "A name much longer than t");
+    EXPECT_EQ(records[0].Root.text(), QByteArray(25, 'r'));
+}
+
+TEST_F(ChannelListFileTest, SaveTakesRootAndCategoryFromTheRealAncestors)
+{
+    // Channels and tracks at unusual depths, as moves of mixed kinds leave them.
+    TNode *root = AddNode(tree, nullptr, nkRoot, "Astra");
+    TNode *branch = AddNode(tree, root, nkVideoBranch, "Video");
+    TNode *category = AddNode(tree, branch, nkVideoCategory, "News");
+    TNode *channel = AddNode(tree, category, nkVideoChannel, "ZDF");
+    AddNode(tree, channel, nkVideoChannel, "under a channel");
+    AddNode(tree, branch, nkVideoChannel, "under a branch");
+    AddNode(tree, AddNode(tree, root, nkVideoChannel, "under a root"), nkAudioTrack, "its track");
+    AddNode(tree, nullptr, nkVideoChannel, "top level");
+    for (TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder())
+        node->data.Tuning.Frequency = 11836;
+
+    EXPECT_EQ(Names(Records(SaveAll())),
+              (std::vector<std::string>{"Astra/News/ZDF", "Astra/ZDF/under a channel", "Astra/Video/under a branch",
+                                        "Astra/Astra/under a root", "Astra/Astra/its track", "//top level"}));
+}
+
+TEST_F(ChannelListFileTest, SaveAndReloadGroupsTheChannels)
+{
+    const TChannelRecord a1 = SatChannel("A", "X", "a1", 1);
+    ASSERT_EQ(Load(BinaryListBytes({
+                  RadioChannel("A", "X", "radio", 2),
+                  a1,
+                  SatChannel("B", "Y", "b1", 3),
+                  SatChannel("A", "Z", "a2", 4),
+                  AudioTrackOf(SatChannel("A", "Z", "a2", 4), "a2 track", 99),
+                  SatChannel("A", "X", "a3", 5),
+                  RadioChannel("A", "Z", "radio2", 6),
+              })),
+              TLoadOutcome::Loaded);
+    const QByteArray saved = SaveAll();
+    EXPECT_EQ(Names(Records(saved)),
+              (std::vector<std::string>{"A/X/a1", "A/X/a3", "A/Z/a2", "A/Z/a2 track", "A/X/radio", "A/Z/radio2",
+                                        "B/Y/b1"}));
+
+    // Reloading the saved file gives the same tree, and saving it again the same bytes.
+    const std::string outline = Outline(tree);
+    ASSERT_EQ(Load(saved), TLoadOutcome::Loaded);
+    EXPECT_EQ(Outline(tree), outline);
+    EXPECT_EQ(SaveAll(), saved);
+}
+
+TEST_F(ChannelListFileTest, EmptyRootsAndCategoriesDoNotSurviveASave)
+{
+    Load(BinaryListBytes({SatChannel("R", "C", "n")}));
+    TNode *extra = AddNode(tree, nullptr, nkRoot, "Empty root");
+    AddNode(tree, AddNode(tree, extra, nkVideoBranch, "Video"), nkVideoCategory, "Empty category");
+    ASSERT_EQ(Load(SaveAll()), TLoadOutcome::Loaded);
+    EXPECT_EQ(Outline(tree), "0 R\n  1 Video\n    3 C\n      5 n\n  2 Audio\n");
+}
+
+TEST_F(ChannelListFileTest, SaveSummaryCountsWhatWasWritten)
+{
+    Load(BinaryListBytes({SatChannel("A", "X", "1", 1), AudioTrackOf(SatChannel("A", "X", "1", 1), "t", 9),
+                          SatChannel("A", "Y", "2", 2), RadioChannel("A", "X", "3", 3), SatChannel("B", "X", "4", 4)}));
+    tree.selectAll();
+    const TSaveSummary summary = SaveChannelList(Path("out.dat"), tree);
+    EXPECT_EQ(summary.roots, 2);
+    EXPECT_EQ(summary.categories, 4);
+    EXPECT_EQ(summary.channels, 4);
+    EXPECT_EQ(summary.audioTracks, 1);
+}
+
+TEST_F(ChannelListFileTest, SavesUpperCaseCsvAsBinary)
+{
+    Load(BinaryListBytes({SatChannel("R", "C", "n")}));
+    tree.selectAll();
+    const QString path = Path("list.CSV");
+    ASSERT_EQ(SaveChannelList(path, tree).outcome, TSaveSummary::Written);
+    EXPECT_TRUE(ReadFile(path).startsWith(BinaryFileHeader()));
+}
+
+TEST_F(ChannelListFileTest, SaveOnlyWritesSelectedNodes)
+{
+    Load(BinaryListBytes({SatChannel("R", "C", "a", 1), SatChannel("R", "C", "b", 2), SatChannel("R", "D", "c", 3)}));
+    tree.clearSelection();
+    tree.setSelected(NodeAt(tree, {0, 0, 1, 0}), true);
+    tree.setSelected(NodeAt(tree, {0, 0, 0, 1}), true);
+    const QString path = Path("part.dat");
+    ASSERT_EQ(SaveChannelList(path, tree).outcome, TSaveSummary::Written);
+    EXPECT_EQ(Names(Records(ReadFile(path))), (std::vector<std::string>{"R/C/b", "R/D/c"}));
+}
+
+} // namespace

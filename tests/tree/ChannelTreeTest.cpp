@@ -1,0 +1,170 @@
+#include "tree/ChannelTree.h"
+
+#include "TreeTestSupport.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+class ChannelTreeTest : public TreeTest {
+protected:
+    // Two roots, each with two categories of three channels.
+    void SetUp() override
+    {
+        for (const char *root : {"R0", "R1"}) {
+            TNode *r = AddNode(tree, nullptr, nkRoot, root);
+            TNode *branch = AddNode(tree, r, nkVideoBranch, "Video");
+            for (const char *category : {"C0", "C1"}) {
+                TNode *c = AddNode(tree, branch, nkVideoCategory, category);
+                for (const char *channel : {"a", "b", "c"})
+                    AddNode(tree, c, nkVideoChannel, channel);
+            }
+        }
+    }
+
+    static std::vector<std::string> Names(const std::vector<TNode *> &nodes)
+    {
+        std::vector<std::string> names;
+        for (const TNode *node : nodes)
+            names.push_back((node->parent() ? node->parent()->data.Name.toStdString() + '/' : std::string())
+                            + node->data.Name.toStdString());
+        return names;
+    }
+};
+
+TEST_F(ChannelTreeTest, CountsNodesThroughChanges)
+{
+    EXPECT_EQ(tree.nodeCount(), 2 * (1 + 1 + 2 * 4));
+    tree.removeNode(NodeAt(tree, {0, 0, 1}));
+    EXPECT_EQ(tree.nodeCount(), 16);
+    tree.clear();
+    EXPECT_TRUE(tree.isEmpty());
+    EXPECT_EQ(tree.topLevelCount(), 0);
+}
+
+TEST_F(ChannelTreeTest, SelectedNodesComeInTreeOrder)
+{
+    // Small selections are sorted, large ones collected by a walk: both in tree order.
+    const struct {
+        std::vector<std::vector<int>> picks;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{{1, 0, 1, 2}, {1}}, {"R1", "C1/c"}},
+        {{{0, 0, 0, 2}, {0, 0, 0, 1}}, {"C0/b", "C0/c"}},
+        {{{1, 0, 1, 2}, {0, 0, 0}, {1}, {0, 0, 0, 1}, {0, 0, 1, 0}, {0, 0, 1, 1}, {0, 0, 1, 2}, {0, 0, 0, 0},
+          {1, 0}, {0}},
+         {"R0", "Video/C0", "C0/a", "C0/b", "C1/a", "C1/b", "C1/c", "R1", "R1/Video", "C1/c"}},
+    };
+    for (const auto &c : cases) {
+        tree.clearSelection();
+        for (auto path : c.picks)
+            tree.setSelected(NodeAt(tree, path), true);
+        EXPECT_EQ(Names(tree.selectedNodes()), c.expected);
+    }
+}
+
+TEST_F(ChannelTreeTest, SelectAllAndClear)
+{
+    tree.selectAll();
+    EXPECT_EQ(tree.selectedCount(), tree.nodeCount());
+    EXPECT_EQ(tree.selectedNodes().front(), tree.topLevel(0));
+    EXPECT_EQ(tree.selectedNodes().back(), NodeAt(tree, {1, 0, 1, 2}));
+    tree.clearSelection();
+    EXPECT_EQ(tree.selectedCount(), 0);
+    EXPECT_FALSE(tree.topLevel(0)->isSelected());
+}
+
+TEST_F(ChannelTreeTest, RemovedNodesLeaveSelectionAndFocus)
+{
+    TNode *category = NodeAt(tree, {0, 0, 0});
+    tree.setSelected(NodeAt(tree, {0, 0, 0, 1}), true);
+    tree.setSelected(NodeAt(tree, {1, 0, 0, 0}), true);
+    tree.setFocusedNode(NodeAt(tree, {0, 0, 0, 2}));
+    tree.removeNode(category);
+    EXPECT_EQ(tree.selectedCount(), 1);
+    EXPECT_EQ(tree.focusedNode(), nullptr);
+    EXPECT_EQ(NodeAt(tree, {0, 0, 0})->data.Name, QStringLiteral("C1"));
+    EXPECT_EQ(NodeAt(tree, {0, 0, 0})->row(), 0) << "rows after the removed node move up";
+}
+
+TEST_F(ChannelTreeTest, RemovingAMiddleChildRenumbersItsSiblings)
+{
+    TNode *category = NodeAt(tree, {0, 0, 0});
+    tree.removeNode(category->child(0));
+    ASSERT_EQ(category->childCount(), 2);
+    EXPECT_EQ(category->child(0)->row(), 0);
+    EXPECT_EQ(category->child(1)->row(), 1);
+    EXPECT_EQ(category->child(1)->data.Name, QStringLiteral("c"));
+    EXPECT_EQ(tree.index(1, 0, tree.indexOf(category)).internalPointer(), category->child(1));
+}
+
+TEST_F(ChannelTreeTest, FocusChangeRedrawsBothIcons)
+{
+    QSignalSpy changed(&tree, &QAbstractItemModel::dataChanged);
+    TNode *a = NodeAt(tree, {0, 0, 0, 0});
+    TNode *b = NodeAt(tree, {1, 0, 0, 0});
+    tree.setFocusedNode(a);
+    tree.setFocusedNode(b);
+    ASSERT_EQ(changed.size(), 3);
+    EXPECT_EQ(changed[1][0].value<QModelIndex>(), tree.indexOf(a));
+    EXPECT_EQ(changed[2][0].value<QModelIndex>(), tree.indexOf(b));
+    EXPECT_EQ(tree.data(tree.indexOf(b), ChannelTree::IconIndexRole).toInt(), 4);
+    EXPECT_EQ(tree.data(tree.indexOf(a), ChannelTree::IconIndexRole).toInt(), 0);
+}
+
+TEST_F(ChannelTreeTest, BatchTellsTheViewsOnceAtTheEnd)
+{
+    QSignalSpy inserted(&tree, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&tree, &QAbstractItemModel::modelReset);
+    tree.beginUpdate();
+    tree.beginUpdate();
+    AddNode(tree, nullptr, nkRoot, "R2");
+    tree.removeNode(tree.topLevel(0));
+    tree.endUpdate();
+    EXPECT_EQ(reset.size(), 0);
+    tree.endUpdate();
+    EXPECT_EQ(reset.size(), 1);
+    EXPECT_EQ(inserted.size(), 0);
+    AddNode(tree, nullptr, nkRoot, "R3");
+    EXPECT_EQ(inserted.size(), 1);
+}
+
+TEST_F(ChannelTreeTest, ModelShowsNamesAndMarksAudioTracksChildless)
+{
+    TNode *channel = NodeAt(tree, {0, 0, 0, 0});
+    TNode *track = AddNode(tree, channel, nkAudioTrack, "eng");
+    EXPECT_EQ(tree.data(tree.indexOf(track)).toString(), QStringLiteral("eng"));
+    EXPECT_TRUE(tree.flags(tree.indexOf(track)) & Qt::ItemNeverHasChildren);
+    EXPECT_FALSE(tree.flags(tree.indexOf(channel)) & Qt::ItemNeverHasChildren);
+    EXPECT_EQ(tree.parent(tree.indexOf(track)), tree.indexOf(channel));
+    EXPECT_EQ(tree.parent(tree.indexOf(tree.topLevel(1))), QModelIndex());
+}
+
+TEST_F(ChannelTreeTest, ViewStatesStayWithTheNode)
+{
+    TNode *node = NodeAt(tree, {0, 0, 1});
+    EXPECT_TRUE(node->isVisible());
+    tree.setExpanded(node, true);
+    tree.setCutMark(node, true);
+    tree.setVisible(node, false);
+    tree.setSelected(node, true);
+    EXPECT_TRUE(node->isExpanded());
+    EXPECT_TRUE(node->isCutMarked());
+    EXPECT_FALSE(node->isVisible());
+    tree.setCutMark(node, false);
+    EXPECT_FALSE(node->isCutMarked());
+    EXPECT_TRUE(node->isExpanded() && node->isSelected()) << "states are independent";
+}
+
+TEST_F(ChannelTreeTest, WalkInTreeOrderStaysInsideASubtree)
+{
+    TNode *category = NodeAt(tree, {0, 0, 1});
+    std::vector<std::string> names;
+    for (TNode *node = category->firstChild(); node; node = node->nextInTreeOrder(category))
+        names.push_back(node->data.Name.toStdString());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(NodeAt(tree, {1, 0, 1, 2})->nextInTreeOrder(), nullptr);
+    EXPECT_EQ(NodeAt(tree, {0, 0, 1, 2})->nextInTreeOrder(), tree.topLevel(1));
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+#include "TreeTestSupport.h"
+
+#include <QStringList>
+
+namespace {
+
+QStringList g_warnings;
+
+void CollectWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        g_warnings << message;
+}
+
+} // namespace
+
+TreeTest::TreeTest()
+{
+    g_warnings.clear();
+    qInstallMessageHandler(CollectWarning);
+    m_tester = std::make_unique<QAbstractItemModelTester>(&tree, QAbstractItemModelTester::FailureReportingMode::Warning);
+}
+
+TreeTest::~TreeTest()
+{
+    m_tester.reset();
+    qInstallMessageHandler(nullptr);
+}
+
+void TreeTest::TearDown()
+{
+    EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+std::string Outline(const ChannelTree &tree)
+{
+    std::string text;
+    for (const TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder()) {
+        text += std::string(size_t(node->depth()) * 2, ' ') + std::to_string(int(node->kind)) + ' '
+            + node->data.Name.toStdString() + '\n';
+    }
+    return text;
+}
+
+TNode *AddNode(ChannelTree &tree, TNode *parent, TNodeKind kind, const char *name)
+{
+    auto node = std::make_unique<TNode>();
+    node->kind = kind;
+    node->data.Name = QString::fromUtf8(name);
+    return tree.appendChild(parent, std::move(node));
+}
+
+TNode *NodeAt(const ChannelTree &tree, const std::vector<int> &rows)
+{
+    TNode *node = nullptr;
+    for (int row : rows)
+        node = node ? node->child(row) : tree.topLevel(row);
+    return node;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// A tree under Qt's model tester, and a compact text form of a tree.
+
+#include "tree/ChannelTree.h"
+
+#include <QAbstractItemModelTester>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The tree of a test, checked by QAbstractItemModelTester throughout; any
+// complaint of the tester fails the test.
+class TreeTest : public ::testing::Test {
+protected:
+    TreeTest();
+    ~TreeTest() override;
+    void TearDown() override;
+
+    ChannelTree tree;
+
+private:
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+};
+
+// One line a node in tree order: two spaces a level, the kind number, the name.
+std::string Outline(const ChannelTree &tree);
+
+// A node appended by hand, for shapes the loaders do not make.
+TNode *AddNode(ChannelTree &tree, TNode *parent, TNodeKind kind, const char *name);
+
+// The node at a path of rows from the top level.
+TNode *NodeAt(const ChannelTree &tree, const std::vector<int> &rows);
