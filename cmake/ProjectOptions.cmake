@@ -11,3 +11,8 @@ if(QUILLANE_SANITIZE)
     add_compile_options(${QUILLANE_SANITIZER_FLAGS})
     add_link_options(${QUILLANE_SANITIZER_FLAGS})
 endif()
+
+if(QUILLANE_FUZZ)
+    # Coverage for libFuzzer in every library the targets link.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

@@ -98,9 +98,6 @@ int Convert(const QString &in, const QString &outName, QTextStream &out, QTextSt
     case TSaveSummary::NoFileName:
         err << "quillane-cli: " << outName << ": names a folder, not a file\n";
         return kExitError;
-    case TSaveSummary::FormatNotAvailable:
-        err << "quillane-cli: " << outName << ": text formats cannot be written yet\n";
-        return kExitError;
     }
     return kExitError;
 }

@@ -3,20 +3,17 @@
 #include "channels/AtomicFile.h"
 #include "channels/BinaryChannelFile.h"
 #include "channels/FileError.h"
+#include "channels/FileExtension.h"
+#include "channels/IniChannelFile.h"
+#include "channels/TabSeparatedFile.h"
 #include "tree/NodeRecord.h"
+#include "tree/TextListImport.h"
 #include "tree/TreeBuilder.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
-
-QString ExtensionWithDot(const QString &fileName)
-{
-    const QString name = QFileInfo(fileName).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot);
-}
 
 // Reads as many bytes as the buffer holds unless the device ends first.
 qint64 ReadFully(QIODevice &device, char *buffer, qint64 size)
@@ -58,7 +55,7 @@ void ForEachSelectedRecord(const ChannelTree &tree, TSaveSummary &summary, Sink 
 
 bool IsTextListFileName(const QString &fileName)
 {
-    const QString extension = ExtensionWithDot(fileName).toLower();
+    const QString extension = FileExtension(fileName).toLower();
     return !extension.isEmpty() && QStringLiteral(".ini,.csv,.txt").contains(extension);
 }
 
@@ -69,7 +66,7 @@ TLoadOutcome LoadChannelList(const QString &fileName, ChannelTree &tree, const T
     if (!QFileInfo(fileName).isFile())
         return TLoadOutcome::Missing;
     if (IsTextListFileName(fileName))
-        return TLoadOutcome::NotRead;
+        return ImportTextList(fileName, tree) ? TLoadOutcome::Loaded : TLoadOutcome::NotRead;
     if (hooks.clearSearchAndSort)
         hooks.clearSearchAndSort();
 
@@ -108,7 +105,7 @@ TLoadOutcome ReadBinaryChannelList(QIODevice &device, ChannelTree &tree)
 
 TSaveFormat SaveFormatForFileName(const QString &fileName)
 {
-    const QString extension = ExtensionWithDot(fileName);
+    const QString extension = FileExtension(fileName);
     if (extension == QLatin1String(".csv"))
         return TSaveFormat::TabSeparated;
     if (extension == QLatin1String(".ini"))
@@ -116,13 +113,31 @@ TSaveFormat SaveFormatForFileName(const QString &fileName)
     return TSaveFormat::Binary;
 }
 
-QByteArray EncodeBinaryChannelList(const ChannelTree &tree, TSaveSummary &summary)
+QByteArray EncodeChannelList(TSaveFormat format, const ChannelTree &tree, TSaveSummary &summary)
 {
-    QByteArray bytes = BinaryFileHeader();
-    bytes.reserve(kBinaryHeaderSize + qsizetype(tree.selectedCount()) * kChannelRecordSize);
-    ForEachSelectedRecord(tree, summary, [&bytes](const TChannelRecord &record) {
-        bytes.append(RecordBytes(record));
-    });
+    QByteArray bytes;
+    switch (format) {
+    case TSaveFormat::Binary:
+        bytes = BinaryFileHeader();
+        bytes.reserve(kBinaryHeaderSize + qsizetype(tree.selectedCount()) * kChannelRecordSize);
+        ForEachSelectedRecord(tree, summary, [&bytes](const TChannelRecord &record) {
+            bytes.append(RecordBytes(record));
+        });
+        break;
+    case TSaveFormat::Ini: {
+        int index = 0;
+        ForEachSelectedRecord(tree, summary, [&](const TChannelRecord &record) {
+            WriteIniChannel(record, index++, bytes);
+        });
+        break;
+    }
+    case TSaveFormat::TabSeparated:
+        bytes = TabSeparatedHeader();
+        ForEachSelectedRecord(tree, summary, [&bytes](const TChannelRecord &record) {
+            WriteTabSeparatedChannel(record, bytes);
+        });
+        break;
+    }
     return bytes;
 }
 
@@ -131,19 +146,12 @@ TSaveSummary SaveChannelList(const QString &fileName, const ChannelTree &tree)
     TSaveSummary summary;
     if (tree.selectedCount() == 0)
         return summary;
-    switch (SaveFormatForFileName(fileName)) {
-    case TSaveFormat::Binary:
-        if (QFileInfo(fileName).fileName().isEmpty()) {
-            summary.outcome = TSaveSummary::NoFileName;
-            return summary;
-        }
-        WriteFileAtomically(fileName, EncodeBinaryChannelList(tree, summary));
-        summary.outcome = TSaveSummary::Written;
-        return summary;
-    case TSaveFormat::Ini:
-    case TSaveFormat::TabSeparated:
-        summary.outcome = TSaveSummary::FormatNotAvailable;
+    const TSaveFormat format = SaveFormatForFileName(fileName);
+    if (format == TSaveFormat::Binary && QFileInfo(fileName).fileName().isEmpty()) {
+        summary.outcome = TSaveSummary::NoFileName;
         return summary;
     }
+    WriteFileAtomically(fileName, EncodeChannelList(format, tree, summary));
+    summary.outcome = TSaveSummary::Written;
     return summary;
 }

@@ -39,7 +39,7 @@ enum class TSaveFormat { Binary, Ini, TabSeparated };
 TSaveFormat SaveFormatForFileName(const QString &fileName);
 
 struct TSaveSummary {
-    enum Outcome { Written, NothingSelected, NoFileName, FormatNotAvailable } outcome = NothingSelected;
+    enum Outcome { Written, NothingSelected, NoFileName } outcome = NothingSelected;
     int roots = 0;
     int categories = 0;
     int channels = 0;
@@ -51,5 +51,5 @@ struct TSaveSummary {
 // no node is selected. Throws TFileError when the file cannot be written.
 TSaveSummary SaveChannelList(const QString &fileName, const ChannelTree &tree);
 
-// The bytes of a binary channel list of the tree's selected nodes.
-QByteArray EncodeBinaryChannelList(const ChannelTree &tree, TSaveSummary &summary);
+// The bytes of a channel list file of the tree's selected nodes.
+QByteArray EncodeChannelList(TSaveFormat format, const ChannelTree &tree, TSaveSummary &summary);

@@ -69,6 +69,25 @@ TEST_F(CliTest, ConvertWritesTheWholeListAndSaysWhat)
     EXPECT_EQ(written.readAll(), bytes);
 }
 
+TEST_F(CliTest, ConvertsBetweenAllThreeFormats)
+{
+    TChannelRecord channel = SatChannel("Astra", "News", "ZDF", 28006);
+    channel.FlagsCopy = channel.Tuning.Encrypted;
+    TChannelRecord track = AudioTrackOf(channel, "ZDF eng", 120);
+    track.FlagsCopy = track.Tuning.Encrypted;
+    const QByteArray original = BinaryListBytes({channel, track});
+    QString in = WriteFile("in.dat", original);
+    for (const char *name : {"a.ini", "b.csv", "c.dat"}) {
+        ASSERT_EQ(Run({QStringLiteral("convert"), in, Path(name)}), kExitDone) << name << m_err.toStdString();
+        EXPECT_TRUE(m_out.endsWith(QStringLiteral(": 1 roots, 1 categories, 1 channels, 1 audio tracks\n")))
+            << m_out.toStdString();
+        in = Path(name);
+    }
+    QFile back(in);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), original);
+}
+
 TEST_F(CliTest, BadInputGetsAMessageAndItsExitStatus)
 {
     const QString valid = WriteFile("in.dat", BinaryListBytes({SatChannel("A", "X", "1")}));
@@ -82,6 +101,7 @@ TEST_F(CliTest, BadInputGetsAMessageAndItsExitStatus)
         {{QStringLiteral("convert"), wrong, Path("x.dat")}, kExitRejected, "Wrong Channelfile"},
         {{QStringLiteral("convert"), valid, Path("no/such/folder/x.dat")}, kExitError, "no/such/folder/x.dat: "},
         {{QStringLiteral("convert"), valid, Path("folder/")}, kExitError, "names a folder"},
+        {{QStringLiteral("list"), WriteFile("header.csv", "Name\tFrequency\r\n")}, kExitRejected, "no channel list"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(Run(c.args), c.status) << c.args.join(QLatin1Char(' ')).toStdString();

@@ -300,6 +300,46 @@ TEST_F(ChannelListFileTest, SaveAndReloadGroupsTheChannels)
     EXPECT_EQ(SaveAll(), saved);
 }
 
+TEST_F(ChannelListFileTest, RoundTripKeepsNodesNamesAndTuningBytes)
+{
+    TChannelRecord encrypted = SatChannel("Astra 19.2E", "Pay TV", "Sky Cinema Premiere HD", 30);
+    encrypted.Tuning.Encrypted |= kFlagEncrypted | 0x40;
+    encrypted.Tuning.DiseqC = 8;
+    encrypted.Tuning.DiSEqCValue = 130;
+    encrypted.Tuning.OrbitalPos = 130;
+    TChannelRecord cable = SatChannel("Kabel", "\xC4rger", "Cable \xE9", 40);
+    cable.Tuning.TunerType = 4;
+    cable.Tuning.Frequency = 346;
+    cable.Tuning.Symbolrate = 6900;
+    cable.Tuning.OrbitalPos = 0;
+    TChannelRecord loneTrack = AudioTrackOf(RadioChannel("Astra 19.2E", "Radio", "lone", 50), "lone", 70);
+    const QByteArray original = BinaryListBytes({
+        SatChannel("Astra 19.2E", "News", "Das Erste HD", 10),
+        AudioTrackOf(SatChannel("Astra 19.2E", "News", "Das Erste HD", 10), "Das Erste Audiodeskriptio", 11),
+        encrypted, RadioChannel("Astra 19.2E", "Radio", "DLF", 20), loneTrack, cable});
+    ASSERT_EQ(Load(original), TLoadOutcome::Loaded);
+
+    struct TNodeImage {
+        std::string outline;
+        std::vector<QByteArray> tuning;
+    };
+    auto image = [this] {
+        TNodeImage result{Outline(tree), {}};
+        for (const TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder()) {
+            TTuningData tuning = node->data.Tuning;
+            if (IsChannelKind(node->kind))
+                tuning.Encrypted &= quint8(~kFlagAudioTrack); // the writer clears it on channels
+            result.tuning.emplace_back(reinterpret_cast<const char *>(&tuning), kTuningDataSize);
+        }
+        return result;
+    };
+    const TNodeImage before = image();
+    ASSERT_EQ(Load(SaveAll()), TLoadOutcome::Loaded);
+    const TNodeImage after = image();
+    EXPECT_EQ(after.outline, before.outline);
+    EXPECT_EQ(after.tuning, before.tuning);
+}
+
 TEST_F(ChannelListFileTest, EmptyRootsAndCategoriesDoNotSurviveASave)
 {
     Load(BinaryListBytes({SatChannel("R", "C", "n")}));

@@ -53,7 +53,11 @@ TNode *AddNode(ChannelTree &tree, TNode *parent, TNodeKind kind, const char *nam
 TNode *NodeAt(const ChannelTree &tree, const std::vector<int> &rows)
 {
     TNode *node = nullptr;
-    for (int row : rows)
+    for (int row : rows) {
+        const int count = node ? node->childCount() : tree.topLevelCount();
+        if (row >= count)
+            return nullptr;
         node = node ? node->child(row) : tree.topLevel(row);
+    }
     return node;
 }

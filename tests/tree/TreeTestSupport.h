@@ -31,5 +31,5 @@ std::string Outline(const ChannelTree &tree);
 // A node appended by hand, for shapes the loaders do not make.
 TNode *AddNode(ChannelTree &tree, TNode *parent, TNodeKind kind, const char *name);
 
-// The node at a path of rows from the top level.
+// The node at a path of rows from the top level, or null.
 TNode *NodeAt(const ChannelTree &tree, const std::vector<int> &rows);

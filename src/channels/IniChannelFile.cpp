@@ -1,0 +1,240 @@
+#include "channels/IniChannelFile.h"
+
+#include "channels/BinaryChannelFile.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+struct TFieldSpec {
+    const char *key;
+    int offset;   // in the record; the texts use their own fields
+    int width;    // of a number, in bytes
+    qint32 missing;
+};
+
+constexpr std::array<TFieldSpec, kChannelFieldCount> kFields = {{
+    {"TunerType", 0, 1, 1},
+    {"Frequency", 4, 4, 0},
+    {"Polarity", 24, 1, 0},
+    {"Symbolrate", 8, 4, 22000},
+    {"FEC", 20, 1, -1},
+    {"APID", 36, 2, 0},
+    {"VPID", 40, 2, 0},
+    {"PMTPID", 14, 2, 0},
+    {"PCRPID", 50, 2, 0},
+    {"AC3", 19, 1, 0},
+    {"TelePID", 44, 2, 0},
+    {"SID", 48, 2, 0},
+    {"StreamID", 42, 2, 0},
+    {"NetworkID", 46, 2, 0},
+    {"LNB-Selection", 28, 1, 1},
+    {"LNB", 12, 2, 10600},
+    {"DiseqC", 32, 1, 0},
+    {"DiSEqCValue", 30, 2, 0},
+    {"Root", 52, 0, 0},
+    {"Name", 78, 0, 0},
+    {"Category", 104, 0, 0},
+    {"Encrypted", 3, 1, 0},
+    {"SatModulation", 18, 1, 0},
+    {"Group", 1, 1, 0},
+    {"Language", 33, 0, 0},
+    {"EPGFlag", 29, 1, 0},
+    {"Volume", 16, 1, 0},
+    {"Audiochannel", 21, 1, 0},
+    {"OrbitalPos", 26, 2, 0},
+}};
+
+const TFieldSpec &Spec(TChannelField field)
+{
+    return kFields[static_cast<size_t>(field)];
+}
+
+quint32 NumberAt(const TChannelRecord &record, const TFieldSpec &spec)
+{
+    const auto *bytes = reinterpret_cast<const uchar *>(&record) + spec.offset;
+    switch (spec.width) {
+    case 1: return *bytes;
+    case 2: return qFromLittleEndian<quint16>(bytes);
+    default: return qFromLittleEndian<quint32>(bytes);
+    }
+}
+
+// Stores the low-order bits of a value that fit the field.
+void StoreNumber(TChannelRecord &record, const TFieldSpec &spec, qint64 value)
+{
+    auto *bytes = reinterpret_cast<uchar *>(&record) + spec.offset;
+    const auto bits = static_cast<quint32>(static_cast<quint64>(value));
+    switch (spec.width) {
+    case 1: *bytes = static_cast<uchar>(bits); break;
+    case 2: qToLittleEndian(static_cast<quint16>(bits), bytes); break;
+    default: qToLittleEndian(bits, bytes); break;
+    }
+}
+
+// A tab, line break or zero byte inside a value would end the value, the line
+// or the whole file on reading; a space keeps the rest readable.
+QByteArray WritableText(QByteArray text)
+{
+    for (char &c : text) {
+        if (c == '\t' || c == '\r' || c == '\n' || c == '\0')
+            c = ' ';
+    }
+    return text;
+}
+
+// For reading: the value that counts for each field, from one pass over the keys.
+using TFieldValues = std::array<std::optional<QByteArrayView>, kChannelFieldCount>;
+
+TFieldValues CollectFieldValues(const TIniSection &section)
+{
+    TFieldValues values;
+    for (const TIniEntry &entry : section.entries) {
+        if (const auto field = ChannelFieldForKey(entry.key))
+            values[static_cast<size_t>(*field)] = entry.value;
+    }
+    return values;
+}
+
+qint64 NumberOrMissing(const TFieldValues &values, TChannelField field)
+{
+    const auto &text = values[static_cast<size_t>(field)];
+    const auto number = text ? ParseIniInt32(*text) : std::nullopt;
+    return number ? *number : Spec(field).missing;
+}
+
+void NormaliseTextRecord(TTuningData &tuning)
+{
+    if (tuning.TunerType == 1)
+        tuning.Frequency = SatelliteFrequencyInMhz(tuning.Frequency);
+    if (tuning.DiseqC > 9) {
+        tuning.DiseqC = 0;
+        tuning.DiSEqCValue = 0;
+    } else if (tuning.DiseqC < 7) {
+        tuning.DiSEqCValue = 0;
+    }
+    if (tuning.OrbitalPos == 0)
+        tuning.OrbitalPos = DefaultOrbitalPos(tuning.TunerType);
+}
+
+} // namespace
+
+QByteArrayView ChannelFieldKey(TChannelField field)
+{
+    return Spec(field).key;
+}
+
+std::optional<TChannelField> ChannelFieldForKey(QByteArrayView key)
+{
+    // Keys are short and few; comparing the length first rules out most.
+    for (size_t i = 0; i < kFields.size(); ++i) {
+        const QByteArrayView candidate(kFields[i].key);
+        if (candidate.size() == key.size() && candidate.compare(key, Qt::CaseInsensitive) == 0)
+            return static_cast<TChannelField>(i);
+    }
+    return std::nullopt;
+}
+
+QByteArray ChannelFieldText(const TChannelRecord &record, TChannelField field, bool signedNumbers)
+{
+    const TTuningData &tuning = record.Tuning;
+    switch (field) {
+    case TChannelField::Root:
+        return WritableText(record.Root.text());
+    case TChannelField::Name:
+        return WritableText(record.Name.text());
+    case TChannelField::Category:
+        return WritableText(record.Category.text());
+    case TChannelField::Language:
+        return WritableText(QByteArray(tuning.Language, qsizetype(qstrnlen(tuning.Language, sizeof tuning.Language))));
+    case TChannelField::Polarity:
+        if (tuning.TunerType == 1)
+            return tuning.Polarity != 0 ? "v" : "h";
+        break;
+    case TChannelField::FEC:
+        return QByteArray::number(int(tuning.FEC) - 1);
+    case TChannelField::Frequency:
+    case TChannelField::Symbolrate:
+        if (signedNumbers)
+            return QByteArray::number(static_cast<qint32>(NumberAt(record, Spec(field))));
+        break;
+    default:
+        break;
+    }
+    return QByteArray::number(NumberAt(record, Spec(field)));
+}
+
+std::optional<TChannelRecord> ReadIniChannel(const TIniSection &section)
+{
+    const TFieldValues values = CollectFieldValues(section);
+    auto text = [&values](TChannelField field, QByteArrayView missing) {
+        const auto &value = values[static_cast<size_t>(field)];
+        return value ? *value : missing;
+    };
+
+    TChannelRecord record = ZeroChannelRecord();
+    // The tuner type first: it decides how Polarity reads.
+    StoreNumber(record, Spec(TChannelField::TunerType), NumberOrMissing(values, TChannelField::TunerType));
+    for (int i = 0; i < kChannelFieldCount; ++i) {
+        const auto field = static_cast<TChannelField>(i);
+        const TFieldSpec &spec = Spec(field);
+        switch (field) {
+        case TChannelField::TunerType:
+        case TChannelField::Name: // after Root and Category, whose spare bytes take a long name's rest
+            break;
+        case TChannelField::Frequency: {
+            const auto &value = values[size_t(i)];
+            const auto number = value ? ParseIniInt64(*value) : std::nullopt;
+            StoreNumber(record, spec, number.value_or(spec.missing));
+            break;
+        }
+        case TChannelField::Polarity:
+            if (record.Tuning.TunerType == 1)
+                record.Tuning.Polarity = text(field, "h") == "v" ? 1 : 0;
+            else
+                StoreNumber(record, spec, NumberOrMissing(values, field));
+            break;
+        case TChannelField::FEC:
+            StoreNumber(record, spec, NumberOrMissing(values, field) + 1);
+            break;
+        case TChannelField::Root:
+            record.Root.setText(text(field, "Root"));
+            break;
+        case TChannelField::Category:
+            record.Category.setText(text(field, "Standard"));
+            break;
+        case TChannelField::Language:
+            SetLanguage(text(field, {}), record.Tuning.Language);
+            break;
+        default:
+            StoreNumber(record, spec, NumberOrMissing(values, field));
+            break;
+        }
+    }
+    SetRecordName(record, text(TChannelField::Name, {}));
+
+    UpdatePidFlags(record.Tuning);
+    if (record.Tuning.Frequency == 0)
+        return std::nullopt;
+    NormaliseTextRecord(record.Tuning);
+    return record;
+}
+
+QByteArray IniChannelSectionName(int index)
+{
+    return "Channel" + QByteArray::number(index);
+}
+
+void WriteIniChannel(const TChannelRecord &record, int index, QByteArray &lines)
+{
+    lines += '[' + IniChannelSectionName(index) + "]\r\n";
+    for (int i = 0; i < kChannelFieldCount; ++i) {
+        const auto field = static_cast<TChannelField>(i);
+        lines += ChannelFieldKey(field);
+        lines += '=';
+        lines += ChannelFieldText(record, field);
+        lines += "\r\n";
+    }
+    lines += "\r\n";
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The INI channel file: one section Channel0, Channel1, ... per record, one
+// key per record field. The tab-separated file uses the same fields.
+
+#include "channels/IniText.h"
+#include "channels/UTuner.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+// The fields of the text formats, in the order the INI file writes them.
+enum class TChannelField {
+    TunerType, Frequency, Polarity, Symbolrate, FEC, APID, VPID, PMTPID, PCRPID, AC3,
+    TelePID, SID, StreamID, NetworkID, LNBSelection, LNB, DiseqC, DiSEqCValue, Root, Name,
+    Category, Encrypted, SatModulation, Group, Language, EPGFlag, Volume, AudioChannel, OrbitalPos,
+};
+inline constexpr int kChannelFieldCount = static_cast<int>(TChannelField::OrbitalPos) + 1;
+
+// The INI key of a field ("LNB-Selection", "Audiochannel", ...).
+QByteArrayView ChannelFieldKey(TChannelField field);
+// The field a key or column names, compared without regard to letter case.
+std::optional<TChannelField> ChannelFieldForKey(QByteArrayView key);
+
+// A field as text. Frequency and Symbolrate come signed when asked; texts
+// never hold a tab, line break or zero byte, which would break the file.
+QByteArray ChannelFieldText(const TChannelRecord &record, TChannelField field, bool signedNumbers = false);
+
+// The record of one section with its defaults and conversions, normalised for
+// the tree; none when its Frequency is 0 (or missing), which ends an import.
+std::optional<TChannelRecord> ReadIniChannel(const TIniSection &section);
+
+// The name of the section of record `index`: Channel0, Channel1, ...
+QByteArray IniChannelSectionName(int index);
+
+// Appends the section of a record: header, 29 key lines, an empty line.
+void WriteIniChannel(const TChannelRecord &record, int index, QByteArray &lines);
