@@ -1,0 +1,147 @@
+// Loading and saving a binary list of 100,000 channels and 10,000 audio
+// tracks, each beside its floor (the least the work can cost) and the load
+// beside a QStandardItemModel of the same nodes; then the heap a loaded list holds.
+
+#include "BenchFiles.h"
+#include "GeneratedList.h"
+#include "HeapInUse.h"
+#include "LoadFloor.h"
+#include "StandardItemList.h"
+
+#include "channels/AtomicFile.h"
+#include "tree/ChannelListFile.h"
+#include "tree/ChannelTree.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QStandardItemModel>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const int kRecords = GeneratedRecordCount();
+
+void CountRecords(benchmark::State &state)
+{
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+// Every run loads over the list of the run before and so frees it first, as
+// the editor does when it opens a list; the floor and the baseline do the same.
+void BM_LoadBinaryList(benchmark::State &state)
+{
+    ChannelTree tree;
+    for (auto _ : state)
+        LoadChannelList(GeneratedListPath(), tree);
+    CountRecords(state);
+}
+
+void BM_LoadFloor(benchmark::State &state)
+{
+    std::vector<QString> texts;
+    for (auto _ : state)
+        DecodeKeptTexts(ReadBenchFile(GeneratedListPath()), texts);
+    CountRecords(state);
+}
+
+void BM_LoadQStandardItemModel(benchmark::State &state)
+{
+    QStandardItemModel model;
+    for (auto _ : state)
+        ReadIntoStandardItemModel(ReadBenchFile(GeneratedListPath()), model);
+    CountRecords(state);
+}
+
+const ChannelTree &SelectedTree()
+{
+    static const std::unique_ptr<ChannelTree> tree = [] {
+        auto loaded = std::make_unique<ChannelTree>();
+        LoadChannelList(GeneratedListPath(), *loaded);
+        loaded->selectAll();
+        return loaded;
+    }();
+    return *tree;
+}
+
+void BM_SaveBinaryList(benchmark::State &state)
+{
+    const ChannelTree &tree = SelectedTree();
+    const QString path = BenchFilePath(QStringLiteral("saved.bin"));
+    for (auto _ : state)
+        SaveChannelList(path, tree);
+    CountRecords(state);
+}
+
+// The same bytes as each save writes, written the way the save writes them.
+void BM_SaveFloor(benchmark::State &state)
+{
+    TSaveSummary summary;
+    const QByteArray bytes = EncodeChannelList(TSaveFormat::Binary, SelectedTree(), summary);
+    const QString path = BenchFilePath(QStringLiteral("saved-floor.bin"));
+    for (auto _ : state)
+        WriteFileAtomically(path, bytes);
+    CountRecords(state);
+}
+
+// Loads once, so that what is made only once (the converter and the like) is
+// left out, then counts the heap bytes a second load holds.
+template <typename TLoad>
+std::size_t HeapHeldBy(TLoad load)
+{
+    load();
+    const std::size_t before = HeapBytesInUse();
+    const auto loaded = load();
+    return HeapBytesInUse() - before;
+}
+
+void ReportHeldBytes(benchmark::State &state, std::size_t held)
+{
+    const auto bytes = static_cast<double>(held);
+    const int channels = TListShape().channels;
+    state.counters["heap_bytes"] = bytes;
+    state.counters["bytes_per_channel"] = bytes / channels;
+    state.counters["bytes_per_channel_or_track"] = bytes / (channels + GeneratedAudioTrackCount());
+}
+
+// The loader reads the file in blocks and frees them before the second count.
+void BM_TreeMemory(benchmark::State &state)
+{
+    for (auto _ : state) {
+        ReportHeldBytes(state, HeapHeldBy([] {
+            auto tree = std::make_unique<ChannelTree>();
+            LoadChannelList(GeneratedListPath(), *tree);
+            return tree;
+        }));
+    }
+}
+
+// The file is read before the counts, so its bytes are left out.
+void BM_QStandardItemModelMemory(benchmark::State &state)
+{
+    const QByteArray bytes = ReadBenchFile(GeneratedListPath());
+    for (auto _ : state) {
+        ReportHeldBytes(state, HeapHeldBy([&bytes] {
+            auto model = std::make_unique<QStandardItemModel>();
+            ReadIntoStandardItemModel(bytes, *model);
+            return model;
+        }));
+    }
+}
+
+} // namespace
+
+// Two seconds each, so a busy machine evens out over dozens of runs.
+constexpr double kMinSeconds = 2.0;
+BENCHMARK(BM_LoadBinaryList)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+BENCHMARK(BM_LoadFloor)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+BENCHMARK(BM_LoadQStandardItemModel)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+BENCHMARK(BM_SaveBinaryList)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+// The heap counts are exact: one run is enough.
+BENCHMARK(BM_TreeMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_QStandardItemModelMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();
