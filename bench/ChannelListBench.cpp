@@ -1,6 +1,7 @@
-// Loading and saving a binary list of 100,000 channels and 10,000 audio
-// tracks, each beside its floor (the least the work can cost) and the load
-// beside a QStandardItemModel of the same nodes; then the heap a loaded list holds.
+// Loading and saving a list of 100,000 channels and 10,000 audio tracks in
+// each format; the binary list beside its floors (the least the work can
+// cost) and the load beside a QStandardItemModel of the same nodes; reading
+// INI text on its own; then the heap a loaded list holds.
 
 #include "BenchFiles.h"
 #include "GeneratedList.h"
@@ -9,6 +10,7 @@
 #include "StandardItemList.h"
 
 #include "channels/AtomicFile.h"
+#include "channels/IniText.h"
 #include "tree/ChannelListFile.h"
 #include "tree/ChannelTree.h"
 
@@ -16,7 +18,10 @@
 
 #include <QStandardItemModel>
 
+#include <QFileInfo>
+
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -29,14 +34,69 @@ void CountRecords(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
+const ChannelTree &SelectedTree()
+{
+    static const std::unique_ptr<ChannelTree> tree = [] {
+        auto loaded = std::make_unique<ChannelTree>();
+        LoadChannelList(GeneratedListPath(), *loaded);
+        loaded->selectAll();
+        return loaded;
+    }();
+    return *tree;
+}
+
+// The benchmarks' argument: 0 binary, 1 INI, 2 tab-separated.
+TSaveFormat FormatOf(const benchmark::State &state)
+{
+    return static_cast<TSaveFormat>(state.range(0));
+}
+
+QString FileNameOf(TSaveFormat format)
+{
+    switch (format) {
+    case TSaveFormat::Ini: return QStringLiteral("list.ini");
+    case TSaveFormat::TabSeparated: return QStringLiteral("list.csv");
+    case TSaveFormat::Binary: break;
+    }
+    return QStringLiteral("list.dat");
+}
+
+// The generated list in each format, written once.
+const QString &ListPath(TSaveFormat format)
+{
+    static std::map<TSaveFormat, QString> paths;
+    QString &path = paths[format];
+    if (path.isEmpty()) {
+        path = BenchFilePath(FileNameOf(format));
+        SaveChannelList(path, SelectedTree());
+    }
+    return path;
+}
+
+void CountRecordsAndBytes(benchmark::State &state, const QString &path)
+{
+    CountRecords(state);
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+
 // Every run loads over the list of the run before and so frees it first, as
 // the editor does when it opens a list; the floor and the baseline do the same.
-void BM_LoadBinaryList(benchmark::State &state)
+void BM_LoadList(benchmark::State &state)
 {
+    const QString &path = ListPath(FormatOf(state));
     ChannelTree tree;
     for (auto _ : state)
-        LoadChannelList(GeneratedListPath(), tree);
+        LoadChannelList(path, tree);
+    CountRecordsAndBytes(state, path);
+}
+
+void BM_ParseIniText(benchmark::State &state)
+{
+    const QByteArray text = ReadBenchFile(ListPath(TSaveFormat::Ini));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TIniText::parse(text));
     CountRecords(state);
+    state.SetBytesProcessed(state.iterations() * text.size());
 }
 
 void BM_LoadFloor(benchmark::State &state)
@@ -55,24 +115,13 @@ void BM_LoadQStandardItemModel(benchmark::State &state)
     CountRecords(state);
 }
 
-const ChannelTree &SelectedTree()
-{
-    static const std::unique_ptr<ChannelTree> tree = [] {
-        auto loaded = std::make_unique<ChannelTree>();
-        LoadChannelList(GeneratedListPath(), *loaded);
-        loaded->selectAll();
-        return loaded;
-    }();
-    return *tree;
-}
-
-void BM_SaveBinaryList(benchmark::State &state)
+void BM_SaveList(benchmark::State &state)
 {
     const ChannelTree &tree = SelectedTree();
-    const QString path = BenchFilePath(QStringLiteral("saved.bin"));
+    const QString path = BenchFilePath(QStringLiteral("saved-") + FileNameOf(FormatOf(state)));
     for (auto _ : state)
         SaveChannelList(path, tree);
-    CountRecords(state);
+    CountRecordsAndBytes(state, path);
 }
 
 // The same bytes as each save writes, written the way the save writes them.
@@ -107,14 +156,19 @@ void ReportHeldBytes(benchmark::State &state, std::size_t held)
 }
 
 // The loader reads the file in blocks and frees them before the second count.
+// Nodes come from a pool that keeps the first load's slots for the second, so
+// the heap count misses them: they are added, a full slot per node.
 void BM_TreeMemory(benchmark::State &state)
 {
     for (auto _ : state) {
-        ReportHeldBytes(state, HeapHeldBy([] {
+        std::size_t nodes = 0;
+        const std::size_t heap = HeapHeldBy([&nodes] {
             auto tree = std::make_unique<ChannelTree>();
             LoadChannelList(GeneratedListPath(), *tree);
+            nodes = static_cast<std::size_t>(tree->nodeCount());
             return tree;
-        }));
+        });
+        ReportHeldBytes(state, heap + nodes * sizeof(TNode));
     }
 }
 
@@ -135,10 +189,11 @@ void BM_QStandardItemModelMemory(benchmark::State &state)
 
 // Two seconds each, so a busy machine evens out over dozens of runs.
 constexpr double kMinSeconds = 2.0;
-BENCHMARK(BM_LoadBinaryList)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+BENCHMARK(BM_LoadList)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)->DenseRange(0, 2);
 BENCHMARK(BM_LoadFloor)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 BENCHMARK(BM_LoadQStandardItemModel)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
-BENCHMARK(BM_SaveBinaryList)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+BENCHMARK(BM_SaveList)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)->DenseRange(0, 2);
+BENCHMARK(BM_ParseIniText)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 // The heap counts are exact: one run is enough.
 BENCHMARK(BM_TreeMemory)->Unit(benchmark::kMillisecond)->Iterations(1);

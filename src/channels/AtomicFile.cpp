@@ -2,29 +2,40 @@
 
 #include "channels/FileError.h"
 
-#include <QSaveFile>
-
-void WriteFileAtomically(const QString &path, QByteArrayView bytes)
+TAtomicFile::TAtomicFile(const QString &path) : m_file(path)
 {
-    QSaveFile file(path);
     // Unbuffered, so every count below is what reached the file system.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw TFileError::forFile(path, file.errorString());
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw TFileError::forFile(path, m_file.errorString());
+}
 
-    // A full disk can answer a write with a short count and no error, and
-    // QSaveFile would then commit a cut-short file: check every count.
+void TAtomicFile::write(QByteArrayView bytes)
+{
     qsizetype written = 0;
     while (written < bytes.size()) {
-        const qint64 count = file.write(bytes.data() + written, bytes.size() - written);
+        const qint64 count = m_file.write(bytes.data() + written, bytes.size() - written);
         if (count <= 0) {
-            QString reason = file.errorString();
-            if (file.error() == QFileDevice::NoError || reason.isEmpty())
+            // QSaveFile would commit what got through: cancel, and carry the
+            // reason ourselves, as cancelling clears it.
+            QString reason = m_file.errorString();
+            if (m_file.error() == QFileDevice::NoError || reason.isEmpty())
                 reason = QStringLiteral("Not all data could be written");
-            file.cancelWriting();
-            throw TFileError::forFile(path, reason);
+            m_file.cancelWriting();
+            throw TFileError::forFile(m_file.fileName(), reason);
         }
         written += count;
     }
-    if (!file.commit())
-        throw TFileError::forFile(path, file.errorString());
+}
+
+void TAtomicFile::commit()
+{
+    if (!m_file.commit())
+        throw TFileError::forFile(m_file.fileName(), m_file.errorString());
+}
+
+void WriteFileAtomically(const QString &path, QByteArrayView bytes)
+{
+    TAtomicFile file(path);
+    file.write(bytes);
+    file.commit();
 }

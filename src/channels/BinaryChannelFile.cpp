@@ -26,8 +26,14 @@ bool IsBinaryFileHeader(QByteArrayView firstBytes)
 
 TChannelRecord RecordFromBytes(QByteArrayView bytes)
 {
-    TChannelRecord record = ZeroChannelRecord();
-    std::memcpy(&record, bytes.data(), static_cast<size_t>(std::min<qsizetype>(bytes.size(), kChannelRecordSize)));
+    TChannelRecord record;
+    if (bytes.size() >= kChannelRecordSize) {
+        std::memcpy(&record, bytes.data(), kChannelRecordSize);
+        return record;
+    }
+    record = ZeroChannelRecord();
+    if (!bytes.isEmpty())
+        std::memcpy(&record, bytes.data(), static_cast<size_t>(bytes.size()));
     return record;
 }
 

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -28,6 +30,15 @@ struct TCodePageConverter {
     icu::LocalUConverterPointer converter;
     // Texts of the other code pages cannot need composing, so they skip NFC.
     bool decodesToCombiningMarks = false;
+    // Names are mostly plain ASCII, which every code page here keeps as it is.
+    bool asciiAsIs = false;
+    // An 8-bit code page converts by table, a hundred thousand names at a time.
+    bool singleByte = false;
+    std::array<char16_t, 256> decodeTable{};
+    // Character -> byte for the characters that need no composing and are no
+    // marks, so that a table lookup gives what the full conversion gives; 0
+    // where the full conversion must decide.
+    std::unique_ptr<uint8_t[]> encodeTable;
 };
 
 const UNormalizer2 *Nfc()
@@ -104,6 +115,52 @@ bool DecodesToCombiningMarks(const UConverter *converter)
     return false;
 }
 
+UChar DecodeOneByte(UConverter *converter, uint8_t byte, bool &single)
+{
+    UChar decoded[4];
+    UErrorCode error = U_ZERO_ERROR;
+    const char in = static_cast<char>(byte);
+    const int32_t length = ucnv_toUChars(converter, decoded, 4, &in, 1, &error);
+    single = single && U_SUCCESS(error) && length == 1;
+    return length > 0 ? decoded[0] : 0;
+}
+
+// Whether a character converts alone, as it is, to one byte of the code page.
+bool EncodesAlone(UConverter *converter, UChar c, uint8_t byte)
+{
+    if (u_charType(c) == U_NON_SPACING_MARK || !unorm2_hasBoundaryBefore(Nfc(), c))
+        return false;
+    UErrorCode error = U_ZERO_ERROR;
+    if (!unorm2_isNormalized(Nfc(), &c, 1, &error) || U_FAILURE(error))
+        return false;
+    char out[4];
+    const int32_t length = ucnv_fromUChars(converter, out, 4, &c, 1, &error);
+    return U_SUCCESS(error) && length == 1 && static_cast<uint8_t>(out[0]) == byte;
+}
+
+void BuildTables(TCodePageConverter &entry)
+{
+    UConverter *converter = entry.converter.getAlias();
+    bool single = ucnv_getMaxCharSize(converter) == 1;
+    bool ascii = true;
+    for (int byte = 0; byte < 256; ++byte) {
+        const UChar c = DecodeOneByte(converter, static_cast<uint8_t>(byte), single);
+        entry.decodeTable[static_cast<size_t>(byte)] = c;
+        if (byte > 0 && byte < 0x80)
+            ascii = ascii && c == byte && EncodesAlone(converter, c, static_cast<uint8_t>(byte));
+    }
+    entry.asciiAsIs = ascii;
+    entry.singleByte = single;
+    if (!single)
+        return;
+    entry.encodeTable = std::make_unique<uint8_t[]>(0x10000);
+    for (int byte = 1; byte < 256; ++byte) {
+        const UChar c = entry.decodeTable[static_cast<size_t>(byte)];
+        if (EncodesAlone(converter, c, static_cast<uint8_t>(byte)))
+            entry.encodeTable[c] = static_cast<uint8_t>(byte);
+    }
+}
+
 void Open(int codePage, TCodePageConverter &entry)
 {
     UErrorCode error = U_ZERO_ERROR;
@@ -117,6 +174,7 @@ void Open(int codePage, TCodePageConverter &entry)
         return;
     }
     entry.decodesToCombiningMarks = DecodesToCombiningMarks(entry.converter.getAlias());
+    BuildTables(entry);
 }
 
 // Opening a converter costs far more than converting a name, and a list holds
@@ -124,6 +182,11 @@ void Open(int codePage, TCodePageConverter &entry)
 // cannot open it.
 const TCodePageConverter *ConverterFor(int codePage)
 {
+    // A load or save asks for one code page a hundred thousand times in a row.
+    thread_local int lastCodePage = 0;
+    thread_local const TCodePageConverter *last = nullptr;
+    if (codePage == lastCodePage && last)
+        return last;
     auto known = std::ranges::find(kCodePages, codePage);
     if (known == kCodePages.end())
         known = std::ranges::find(kCodePages, kFallbackCodePage);
@@ -131,7 +194,11 @@ const TCodePageConverter *ConverterFor(int codePage)
     TCodePageConverter &entry = cache[static_cast<size_t>(known - kCodePages.begin())];
     if (!entry.converter.isValid())
         Open(*known, entry);
-    return entry.converter.isValid() ? &entry : nullptr;
+    if (!entry.converter.isValid())
+        return nullptr;
+    lastCodePage = codePage;
+    last = &entry;
+    return last;
 }
 
 // A list marked UTF-8 must be UTF-8: a broken text gives no name rather than a guessed one.
@@ -161,6 +228,50 @@ void DropNonSpacingMarks(TUCharBuffer &text)
             text[kept++] = text[start++];
     }
     text.resize(kept);
+}
+
+bool IsAscii(QByteArrayView text)
+{
+    for (char c : text) {
+        if (static_cast<uint8_t>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Encodes by table when every character allows it; false leaves it to ICU.
+bool EncodeByTable(const TCodePageConverter &entry, QStringView name, char *out, qsizetype capacity)
+{
+    if (name.size() > capacity)
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c < 0x80 && entry.asciiAsIs) {
+            out[i] = static_cast<char>(c);
+            continue;
+        }
+        const uint8_t byte = entry.encodeTable ? entry.encodeTable[c] : 0;
+        if (byte == 0)
+            return false;
+        out[i] = static_cast<char>(byte);
+    }
+    return true;
+}
+
+QByteArray EncodeFully(const TCodePageConverter &entry, QStringView name)
+{
+    TUCharBuffer composed;
+    if (!ComposeNfc(name, composed))
+        return {};
+    DropNonSpacingMarks(composed);
+    UConverter *converter = entry.converter.getAlias();
+    QByteArray encoded(UCNV_GET_MAX_BYTES_FOR_STRING(composed.size(), ucnv_getMaxCharSize(converter)),
+                       Qt::Uninitialized);
+    UErrorCode error = U_ZERO_ERROR;
+    const int32_t length = ucnv_fromUChars(converter, encoded.data(), static_cast<int32_t>(encoded.size()),
+                                           composed.constData(), static_cast<int32_t>(composed.size()), &error);
+    encoded.truncate(U_SUCCESS(error) ? length : 0);
+    return encoded;
 }
 
 } // namespace
@@ -205,11 +316,18 @@ QString CodePageToWide(QByteArrayView text, int codePage)
     const TCodePageConverter *entry = ConverterFor(codePage);
     if (text.isEmpty() || entry == nullptr)
         return {};
+    if (entry->asciiAsIs && IsAscii(text))
+        return QString::fromLatin1(text);
     TUCharBuffer decoded(text.size());
-    WriteInto(decoded, [&](UChar *out, int32_t capacity, UErrorCode *error) {
-        return ucnv_toUChars(entry->converter.getAlias(), out, capacity, text.data(),
-                             static_cast<int32_t>(text.size()), error);
-    });
+    if (entry->singleByte) {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            decoded[i] = entry->decodeTable[static_cast<uint8_t>(text[i])];
+    } else {
+        WriteInto(decoded, [&](UChar *out, int32_t capacity, UErrorCode *error) {
+            return ucnv_toUChars(entry->converter.getAlias(), out, capacity, text.data(),
+                                 static_cast<int32_t>(text.size()), error);
+        });
+    }
     UErrorCode error = U_ZERO_ERROR;
     if (!entry->decodesToCombiningMarks
         || unorm2_isNormalized(Nfc(), decoded.constData(), static_cast<int32_t>(decoded.size()), &error))
@@ -222,16 +340,30 @@ QString CodePageToWide(QByteArrayView text, int codePage)
 QByteArray WideToCodePage(QStringView name, int codePage)
 {
     const TCodePageConverter *entry = ConverterFor(codePage);
-    TUCharBuffer composed;
-    if (name.isEmpty() || entry == nullptr || !ComposeNfc(name, composed))
+    if (name.isEmpty() || entry == nullptr)
         return {};
-    DropNonSpacingMarks(composed);
-    UConverter *converter = entry->converter.getAlias();
-    QByteArray encoded(UCNV_GET_MAX_BYTES_FOR_STRING(composed.size(), ucnv_getMaxCharSize(converter)),
-                       Qt::Uninitialized);
-    UErrorCode error = U_ZERO_ERROR;
-    const int32_t length = ucnv_fromUChars(converter, encoded.data(), static_cast<int32_t>(encoded.size()),
-                                           composed.constData(), static_cast<int32_t>(composed.size()), &error);
-    encoded.truncate(U_SUCCESS(error) ? length : 0);
-    return encoded;
+    QByteArray encoded(name.size(), Qt::Uninitialized);
+    if (EncodeByTable(*entry, name, encoded.data(), name.size()))
+        return encoded;
+    return EncodeFully(*entry, name);
 }
+
+qsizetype WideToAnsiPrefix(QStringView name, char *out, qsizetype maxBytes)
+{
+    const TCodePageConverter *entry = ConverterFor(SystemAnsiCodePage());
+    if (name.isEmpty() || entry == nullptr || maxBytes <= 0)
+        return 0;
+    // One character more than fits: a mark behind the last byte would change it.
+    const QStringView head = name.first(std::min<qsizetype>(name.size(), maxBytes + 1));
+    char buffer[256];
+    if (head.size() <= qsizetype(sizeof buffer) && EncodeByTable(*entry, head, buffer, head.size())) {
+        const qsizetype count = std::min<qsizetype>(head.size(), maxBytes);
+        std::memcpy(out, buffer, size_t(count));
+        return count;
+    }
+    const QByteArray encoded = EncodeFully(*entry, name);
+    const qsizetype count = std::min<qsizetype>(encoded.size(), maxBytes);
+    std::memcpy(out, encoded.constData(), size_t(count));
+    return count;
+}
+

@@ -20,6 +20,10 @@ QString AnsiToWide(QByteArrayView text, int charset);
 // Encodes a name in the system ANSI code page.
 QByteArray WideToAnsi(QStringView name);
 
+// The first bytes, at most maxBytes, of WideToAnsi(name), written to out;
+// returns how many. Spares the whole conversion of a long name.
+qsizetype WideToAnsiPrefix(QStringView name, char *out, qsizetype maxBytes);
+
 // The same two conversions with a given Windows code page.
 QString CodePageToWide(QByteArrayView text, int codePage);
 QByteArray WideToCodePage(QStringView name, int codePage);

@@ -3,12 +3,14 @@
 #include "channels/BinaryChannelFile.h"
 
 #include <array>
+#include <charconv>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 struct TFieldSpec {
-    const char *key;
+    QByteArrayView key;
     int offset;   // in the record; the texts use their own fields
     int width;    // of a number, in bytes
     qint32 missing;
@@ -73,15 +75,25 @@ void StoreNumber(TChannelRecord &record, const TFieldSpec &spec, qint64 value)
     }
 }
 
-// A tab, line break or zero byte inside a value would end the value, the line
-// or the whole file on reading; a space keeps the rest readable.
-QByteArray WritableText(QByteArray text)
+// Appends a text. A tab, line break or zero byte inside it would end the
+// value, the line or the whole file on reading; a space keeps the rest readable.
+void AppendText(QByteArray &out, QByteArrayView text)
 {
-    for (char &c : text) {
+    const qsizetype start = out.size();
+    out.append(text);
+    for (qsizetype i = start; i < out.size(); ++i) {
+        const char c = out[i];
         if (c == '\t' || c == '\r' || c == '\n' || c == '\0')
-            c = ' ';
+            out[i] = ' ';
     }
-    return text;
+}
+
+template <typename Number>
+void AppendNumber(QByteArray &out, Number number)
+{
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, number);
+    out.append(digits, result.ptr - digits);
 }
 
 // For reading: the value that counts for each field, from one pass over the keys.
@@ -127,42 +139,51 @@ QByteArrayView ChannelFieldKey(TChannelField field)
 
 std::optional<TChannelField> ChannelFieldForKey(QByteArrayView key)
 {
-    // Keys are short and few; comparing the length first rules out most.
-    for (size_t i = 0; i < kFields.size(); ++i) {
-        const QByteArrayView candidate(kFields[i].key);
-        if (candidate.size() == key.size() && candidate.compare(key, Qt::CaseInsensitive) == 0)
-            return static_cast<TChannelField>(i);
+    // A list has a hundred thousand sections of 29 keys: look only at the
+    // keys of the same length.
+    constexpr qsizetype kLongest = 16;
+    static const auto byLength = [] {
+        std::array<std::vector<TChannelField>, kLongest> fields;
+        for (size_t i = 0; i < kFields.size(); ++i)
+            fields[size_t(kFields[i].key.size())].push_back(static_cast<TChannelField>(i));
+        return fields;
+    }();
+    if (key.size() >= kLongest)
+        return std::nullopt;
+    for (TChannelField field : byLength[size_t(key.size())]) {
+        if (Spec(field).key.compare(key, Qt::CaseInsensitive) == 0)
+            return field;
     }
     return std::nullopt;
 }
 
-QByteArray ChannelFieldText(const TChannelRecord &record, TChannelField field, bool signedNumbers)
+void AppendChannelField(QByteArray &out, const TChannelRecord &record, TChannelField field, bool signedNumbers)
 {
     const TTuningData &tuning = record.Tuning;
     switch (field) {
     case TChannelField::Root:
-        return WritableText(record.Root.text());
+        return AppendText(out, record.Root.view());
     case TChannelField::Name:
-        return WritableText(record.Name.text());
+        return AppendText(out, record.Name.view());
     case TChannelField::Category:
-        return WritableText(record.Category.text());
+        return AppendText(out, record.Category.view());
     case TChannelField::Language:
-        return WritableText(QByteArray(tuning.Language, qsizetype(qstrnlen(tuning.Language, sizeof tuning.Language))));
+        return AppendText(out, QByteArrayView(tuning.Language, qsizetype(qstrnlen(tuning.Language, sizeof tuning.Language))));
     case TChannelField::Polarity:
         if (tuning.TunerType == 1)
-            return tuning.Polarity != 0 ? "v" : "h";
+            return out.append(tuning.Polarity != 0 ? 'v' : 'h'), void();
         break;
     case TChannelField::FEC:
-        return QByteArray::number(int(tuning.FEC) - 1);
+        return AppendNumber(out, int(tuning.FEC) - 1);
     case TChannelField::Frequency:
     case TChannelField::Symbolrate:
         if (signedNumbers)
-            return QByteArray::number(static_cast<qint32>(NumberAt(record, Spec(field))));
+            return AppendNumber(out, static_cast<qint32>(NumberAt(record, Spec(field))));
         break;
     default:
         break;
     }
-    return QByteArray::number(NumberAt(record, Spec(field)));
+    AppendNumber(out, NumberAt(record, Spec(field)));
 }
 
 std::optional<TChannelRecord> ReadIniChannel(const TIniSection &section)
@@ -233,7 +254,7 @@ void WriteIniChannel(const TChannelRecord &record, int index, QByteArray &lines)
         const auto field = static_cast<TChannelField>(i);
         lines += ChannelFieldKey(field);
         lines += '=';
-        lines += ChannelFieldText(record, field);
+        AppendChannelField(lines, record, field);
         lines += "\r\n";
     }
     lines += "\r\n";

@@ -22,9 +22,9 @@ QByteArrayView ChannelFieldKey(TChannelField field);
 // The field a key or column names, compared without regard to letter case.
 std::optional<TChannelField> ChannelFieldForKey(QByteArrayView key);
 
-// A field as text. Frequency and Symbolrate come signed when asked; texts
-// never hold a tab, line break or zero byte, which would break the file.
-QByteArray ChannelFieldText(const TChannelRecord &record, TChannelField field, bool signedNumbers = false);
+// Appends a field as text. Frequency and Symbolrate come signed when asked;
+// texts never hold a tab, line break or zero byte, which would break the file.
+void AppendChannelField(QByteArray &out, const TChannelRecord &record, TChannelField field, bool signedNumbers = false);
 
 // The record of one section with its defaults and conversions, normalised for
 // the tree; none when its Frequency is 0 (or missing), which ends an import.

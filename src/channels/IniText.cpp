@@ -10,9 +10,20 @@ bool IsBlank(char c)
     return static_cast<unsigned char>(c) <= ' ';
 }
 
+char FoldCase(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
 bool SameName(QByteArrayView a, QByteArrayView b)
 {
-    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (FoldCase(a[i]) != FoldCase(b[i]))
+            return false;
+    }
+    return true;
 }
 
 std::optional<quint64> ParseHexDigits(QByteArrayView digits, int maxDigits)
@@ -192,20 +203,38 @@ TIniText TIniText::parse(const QByteArray &text)
     return ini;
 }
 
+size_t TIniText::TFoldedHash::operator()(QByteArrayView name) const noexcept
+{
+    size_t hash = 14695981039346656037u; // FNV-1a
+    for (char c : name)
+        hash = (hash ^ static_cast<unsigned char>(FoldCase(c))) * 1099511628211u;
+    return hash;
+}
+
+bool TIniText::TFoldedEqual::operator()(QByteArrayView a, QByteArrayView b) const noexcept
+{
+    return SameName(a, b);
+}
+
 TIniSection &TIniText::addSection(QByteArrayView name)
 {
-    const QByteArray folded = name.toByteArray().toLower();
-    if (const auto found = m_index.constFind(folded); found != m_index.constEnd())
-        m_sections[*found].replaced = true;
-    m_index.insert(folded, m_sections.size());
+    // Sections of a file are mostly alike: start with room for as many keys as the last one.
+    const size_t expectedKeys = m_sections.empty() ? 0 : m_sections.back().entries.size();
+    const auto [found, added] = m_index.try_emplace(name, m_sections.size());
+    if (!added) {
+        m_sections[found->second].replaced = true;
+        m_index.erase(found);
+        m_index.emplace(name, m_sections.size());
+    }
     m_sections.push_back(TIniSection{name, {}, false});
+    m_sections.back().entries.reserve(expectedKeys);
     return m_sections.back();
 }
 
 const TIniSection *TIniText::section(QByteArrayView name) const
 {
-    const auto found = m_index.constFind(name.toByteArray().toLower());
-    return found == m_index.constEnd() ? nullptr : &m_sections[*found];
+    const auto found = m_index.find(name);
+    return found == m_index.end() ? nullptr : &m_sections[found->second];
 }
 
 TIniSection *TIniText::liveSection(QByteArrayView name)

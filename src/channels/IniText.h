@@ -11,10 +11,10 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
 
 #include <deque>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 struct TIniEntry {
@@ -59,7 +59,15 @@ private:
     QByteArray m_text;                  // the parsed bytes the views point into
     std::deque<QByteArray> m_owned;     // bytes set later; a deque keeps them in place
     std::vector<TIniSection> m_sections;
-    QHash<QByteArray, size_t> m_index;  // lower-cased name -> the section that counts
+    // Names compare without regard to ASCII letter case.
+    struct TFoldedHash {
+        size_t operator()(QByteArrayView name) const noexcept;
+    };
+    struct TFoldedEqual {
+        bool operator()(QByteArrayView a, QByteArrayView b) const noexcept;
+    };
+    // Name -> the section that counts; the names point into the sections.
+    std::unordered_map<QByteArrayView, size_t, TFoldedHash, TFoldedEqual> m_index;
 };
 
 // Numbers of INI values: decimal with an optional sign, or "$" / "0x" and up

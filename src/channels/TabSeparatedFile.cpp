@@ -104,7 +104,10 @@ void WriteTabSeparatedChannel(const TChannelRecord &record, QByteArray &lines)
         if (!first)
             lines += '\t';
         first = false;
-        lines += column.field ? ChannelFieldText(record, *column.field, true) : QByteArray("0");
+        if (column.field)
+            AppendChannelField(lines, record, *column.field, true);
+        else
+            lines += '0';
     }
     lines += "\r\n";
 }

@@ -4,11 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-QByteArray TRecordText::text() const
-{
-    return QByteArray(Text, std::min<int>(Length, kMaxLength));
-}
-
 void TRecordText::setText(QByteArrayView text)
 {
     const auto length = static_cast<int>(std::min<qsizetype>(text.size(), kMaxLength));

@@ -61,7 +61,8 @@ struct TRecordText {
     char Text[kMaxLength];
 
     // The field's own text; a length byte above 25 is read as 25.
-    QByteArray text() const;
+    QByteArrayView view() const { return QByteArrayView(Text, Length < kMaxLength ? Length : kMaxLength); }
+    QByteArray text() const { return view().toByteArray(); }
     // Stores the first 25 bytes of the text and clears the bytes behind it.
     void setText(QByteArrayView text);
 };

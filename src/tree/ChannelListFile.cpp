@@ -35,9 +35,9 @@ template <typename Sink>
 void ForEachSelectedRecord(const ChannelTree &tree, TSaveSummary &summary, Sink sink)
 {
     TNodeRecordWriter writer;
-    for (const TNode *node : tree.selectedNodes()) {
+    tree.forEachSelected([&](const TNode *node) {
         if (!TNodeRecordWriter::WritesRecord(*node))
-            continue;
+            return;
         const TNode *root = writer.lastRoot();
         const TNode *category = writer.lastCategory();
         sink(writer.recordFor(*node));
@@ -48,7 +48,7 @@ void ForEachSelectedRecord(const ChannelTree &tree, TSaveSummary &summary, Sink 
             ++summary.audioTracks;
         else
             ++summary.channels;
-    }
+    });
 }
 
 } // namespace
@@ -61,7 +61,7 @@ bool IsTextListFileName(const QString &fileName)
 
 TLoadOutcome LoadChannelList(const QString &fileName, ChannelTree &tree, const TLoadHooks &hooks)
 {
-    tree.clear(); // empties the category cache too
+    tree.clear(); // empties the lookup cache too
     // Folders, pipes and devices are no lists; a pipe would block the load.
     if (!QFileInfo(fileName).isFile())
         return TLoadOutcome::Missing;
@@ -113,31 +113,50 @@ TSaveFormat SaveFormatForFileName(const QString &fileName)
     return TSaveFormat::Binary;
 }
 
-QByteArray EncodeChannelList(TSaveFormat format, const ChannelTree &tree, TSaveSummary &summary)
+void EncodeChannelList(TSaveFormat format, const ChannelTree &tree, TSaveSummary &summary,
+                       const std::function<void(QByteArrayView)> &output)
 {
-    QByteArray bytes;
+    // Pieces of a fixed size: a large list never needs its whole file in memory.
+    constexpr qsizetype kPieceSize = 256 * 1024;
+    QByteArray piece;
+    piece.reserve(kPieceSize + 4096);
+    auto passOnWhenFull = [&] {
+        if (piece.size() >= kPieceSize) {
+            output(piece);
+            piece.resize(0);
+        }
+    };
     switch (format) {
     case TSaveFormat::Binary:
-        bytes = BinaryFileHeader();
-        bytes.reserve(kBinaryHeaderSize + qsizetype(tree.selectedCount()) * kChannelRecordSize);
-        ForEachSelectedRecord(tree, summary, [&bytes](const TChannelRecord &record) {
-            bytes.append(RecordBytes(record));
+        piece += BinaryFileHeader();
+        ForEachSelectedRecord(tree, summary, [&](const TChannelRecord &record) {
+            piece.append(RecordBytes(record));
+            passOnWhenFull();
         });
         break;
     case TSaveFormat::Ini: {
         int index = 0;
         ForEachSelectedRecord(tree, summary, [&](const TChannelRecord &record) {
-            WriteIniChannel(record, index++, bytes);
+            WriteIniChannel(record, index++, piece);
+            passOnWhenFull();
         });
         break;
     }
     case TSaveFormat::TabSeparated:
-        bytes = TabSeparatedHeader();
-        ForEachSelectedRecord(tree, summary, [&bytes](const TChannelRecord &record) {
-            WriteTabSeparatedChannel(record, bytes);
+        piece += TabSeparatedHeader();
+        ForEachSelectedRecord(tree, summary, [&](const TChannelRecord &record) {
+            WriteTabSeparatedChannel(record, piece);
+            passOnWhenFull();
         });
         break;
     }
+    output(piece);
+}
+
+QByteArray EncodeChannelList(TSaveFormat format, const ChannelTree &tree, TSaveSummary &summary)
+{
+    QByteArray bytes;
+    EncodeChannelList(format, tree, summary, [&bytes](QByteArrayView piece) { bytes += piece; });
     return bytes;
 }
 
@@ -151,7 +170,9 @@ TSaveSummary SaveChannelList(const QString &fileName, const ChannelTree &tree)
         summary.outcome = TSaveSummary::NoFileName;
         return summary;
     }
-    WriteFileAtomically(fileName, EncodeChannelList(format, tree, summary));
+    TAtomicFile file(fileName);
+    EncodeChannelList(format, tree, summary, [&file](QByteArrayView piece) { file.write(piece); });
+    file.commit();
     summary.outcome = TSaveSummary::Written;
     return summary;
 }

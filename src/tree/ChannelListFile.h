@@ -51,5 +51,8 @@ struct TSaveSummary {
 // no node is selected. Throws TFileError when the file cannot be written.
 TSaveSummary SaveChannelList(const QString &fileName, const ChannelTree &tree);
 
-// The bytes of a channel list file of the tree's selected nodes.
+// The bytes of a channel list file of the tree's selected nodes, handed to
+// `output` piece by piece, or all at once.
+void EncodeChannelList(TSaveFormat format, const ChannelTree &tree, TSaveSummary &summary,
+                       const std::function<void(QByteArrayView)> &output);
 QByteArray EncodeChannelList(TSaveFormat format, const ChannelTree &tree, TSaveSummary &summary);

@@ -4,6 +4,7 @@
 // ChannelTree, which keeps the model's signals right.
 
 #include "channels/UTuner.h"
+#include "tree/NodePool.h"
 
 #include <QString>
 
@@ -38,7 +39,9 @@ public:
     TNode(const TNode &) = delete;
     TNode &operator=(const TNode &) = delete;
 
-    TNodeKind kind = nkRoot;
+    static void *operator new(std::size_t size) { return NodePool::Allocate(size); }
+    static void operator delete(void *node, std::size_t size) noexcept { NodePool::Release(node, size); }
+
     TChannelData data;
 
     // The parent, or null for a top-level node.
@@ -68,7 +71,14 @@ private:
     void setState(quint8 state, bool on) { m_states = on ? quint8(m_states | state) : quint8(m_states & ~state); }
 
     TNode *m_parent = nullptr;
+    std::vector<std::unique_ptr<TNode>> m_children;
     int m_row = 0;
     quint8 m_states = 0;
-    std::vector<std::unique_ptr<TNode>> m_children;
+
+public:
+    // Here rather than first, where its padding would cost every node 8 bytes.
+    TNodeKind kind = nkRoot;
 };
+
+// A list holds a node per channel: keep one in malloc's 128-byte size class.
+static_assert(sizeof(void *) != 8 || sizeof(TNode) <= 120);

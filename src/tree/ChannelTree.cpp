@@ -88,16 +88,16 @@ void ChannelTree::clear()
     m_nodeCount = 0;
     m_selected.clear();
     m_focused = nullptr;
-    m_categoryCache.clear();
+    m_lookupCache.clear();
     if (!isUpdating())
         endResetModel();
 }
 
 void ChannelTree::forgetSubtree(TNode *node)
 {
-    // The cache may point at any branch or category; a dangling pointer there
-    // would put the next record into freed memory.
-    m_categoryCache.clear();
+    // The cache may point at any root, branch or category; a dangling pointer
+    // there would put the next record into freed memory.
+    m_lookupCache.clear();
     for (TNode *n = node; n; n = n->nextInTreeOrder(node)) {
         if (n->isSelected())
             m_selected.erase(n);
@@ -149,14 +149,12 @@ std::vector<TNode *> ChannelTree::selectedNodes() const
 {
     std::vector<TNode *> nodes;
     nodes.reserve(m_selected.size());
-    // A large selection is cheaper to collect by walking the tree than to sort.
-    if (m_selected.size() * 8 >= static_cast<size_t>(m_nodeCount)) {
-        for (TNode *node = firstTopLevel(); node; node = node->nextInTreeOrder()) {
-            if (node->isSelected())
-                nodes.push_back(node);
-        }
-        return nodes;
-    }
+    forEachSelected([&nodes](TNode *node) { nodes.push_back(node); });
+    return nodes;
+}
+
+std::vector<TNode *> ChannelTree::sortedSelection() const
+{
     using Path = QVarLengthArray<int, 8>;
     std::vector<std::pair<Path, TNode *>> keyed;
     keyed.reserve(m_selected.size());
@@ -170,6 +168,8 @@ std::vector<TNode *> ChannelTree::selectedNodes() const
     std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
         return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end());
     });
+    std::vector<TNode *> nodes;
+    nodes.reserve(keyed.size());
     for (auto &entry : keyed)
         nodes.push_back(entry.second);
     return nodes;

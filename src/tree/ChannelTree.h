@@ -12,13 +12,15 @@
 #include <unordered_set>
 #include <vector>
 
-// The last category AddChannelRecord looked up: consecutive records of a file
-// usually share it, which spares the search.
-struct TCategoryCache {
-    QByteArray text;
+// The root and the category AddChannelRecord looked up last: consecutive
+// records of a file usually share them, which spares the searches.
+struct TLookupCache {
+    QByteArray rootText;
+    TNode *root = nullptr;
+    QByteArray categoryText;
     const TNode *branch = nullptr;
     TNode *category = nullptr;
-    void clear() { *this = TCategoryCache(); }
+    void clear() { *this = TLookupCache(); }
 };
 
 class ChannelTree : public QAbstractItemModel {
@@ -55,6 +57,8 @@ public:
     int selectedCount() const { return static_cast<int>(m_selected.size()); }
     // The selected nodes in tree order: each node before its children.
     std::vector<TNode *> selectedNodes() const;
+    template <typename Visit>
+    void forEachSelected(Visit visit) const;
 
     // Focus: at most one node.
     TNode *focusedNode() const { return m_focused; }
@@ -68,7 +72,7 @@ public:
     int listCharset() const { return m_listCharset; }
     void setListCharset(int charset) { m_listCharset = charset; }
 
-    TCategoryCache &categoryCache() { return m_categoryCache; }
+    TLookupCache &lookupCache() { return m_lookupCache; }
 
     // Between nodes and model indexes.
     QModelIndex indexOf(const TNode *node) const;
@@ -84,9 +88,12 @@ public:
 
 private:
     TNode *parentOrTop(TNode *parent) { return parent ? parent : &m_top; }
-    // Takes a subtree's nodes out of the selection, the focus and the cache.
+    // Takes a subtree's nodes out of the selection, the focus and the lookup cache.
     void forgetSubtree(TNode *node);
     void notifyIconChanged(const TNode *node);
+    // A large selection is cheaper to collect by walking the tree than to sort.
+    bool selectionIsLarge() const { return m_selected.size() * 8 >= static_cast<size_t>(m_nodeCount); }
+    std::vector<TNode *> sortedSelection() const;
 
     TNode m_top; // holds the top-level nodes; never shown
     int m_nodeCount = 0;
@@ -94,8 +101,22 @@ private:
     int m_listCharset;
     TNode *m_focused = nullptr;
     std::unordered_set<TNode *> m_selected;
-    TCategoryCache m_categoryCache;
+    TLookupCache m_lookupCache;
 };
+
+template <typename Visit>
+void ChannelTree::forEachSelected(Visit visit) const
+{
+    if (!selectionIsLarge()) {
+        for (TNode *node : sortedSelection())
+            visit(node);
+        return;
+    }
+    for (TNode *node = firstTopLevel(); node; node = node->nextInTreeOrder()) {
+        if (node->isSelected())
+            visit(node);
+    }
+}
 
 // Ends a batch of changes when it goes out of scope, also on an exception.
 class TUpdateBatch {

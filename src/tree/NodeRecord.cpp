@@ -14,6 +14,14 @@ const TNode *TopLevelAncestor(const TNode *node)
     return top;
 }
 
+using TFieldBytes = char[TRecordText::kMaxLength];
+
+// The first 25 bytes of a name in the system code page, all a field keeps.
+QByteArrayView FieldText(QStringView name, TFieldBytes &bytes)
+{
+    return QByteArrayView(bytes, WideToAnsiPrefix(name, bytes, TRecordText::kMaxLength));
+}
+
 void WriteFlags(TChannelRecord &record, quint8 flags)
 {
     record.Tuning.Encrypted = flags;
@@ -26,7 +34,8 @@ const QByteArray &TNodeRecordWriter::TCachedName::of(const TNode *ancestor)
 {
     if (ancestor != node) {
         node = ancestor;
-        text = ancestor ? WideToAnsi(ancestor->data.Name) : QByteArray();
+        TFieldBytes bytes;
+        text = ancestor ? FieldText(ancestor->data.Name, bytes).toByteArray() : QByteArray();
     }
     return text;
 }
@@ -42,9 +51,13 @@ TChannelRecord TNodeRecordWriter::recordFor(const TNode &node)
     const TNode *channel = track ? node.parent() : &node;
 
     TChannelRecord record = ZeroChannelRecord();
-    record.Root.setText(m_root.of(TopLevelAncestor(channel)));
-    record.Category.setText(m_category.of(channel ? channel->parent() : nullptr));
-    record.Name.setText(WideToAnsi(node.data.Name));
+    const TNode *category = channel ? channel->parent() : nullptr;
+    // The root changes only where the category does.
+    const TNode *root = category == m_category.node ? m_root.node : TopLevelAncestor(channel);
+    record.Root.setText(m_root.of(root));
+    record.Category.setText(m_category.of(category));
+    TFieldBytes name;
+    record.Name.setText(FieldText(node.data.Name, name));
     if (!track) {
         record.Tuning = node.data.Tuning;
         WriteFlags(record, quint8(node.data.Tuning.Encrypted & ~kFlagAudioTrack));

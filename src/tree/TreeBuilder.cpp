@@ -36,7 +36,15 @@ TNode *AddChannelRecord(const TChannelRecord &record, ChannelTree &tree)
     if (copy.Tuning.DiseqC > 9)
         copy.Tuning.DiseqC = 0;
 
-    TNode *root = FindOrAddRoot(copy.Root.text(), tree);
+    // Only appends happen between two records of a load, so the root found for
+    // a text stays the first top-level node of that name.
+    TLookupCache &cache = tree.lookupCache();
+    const QByteArrayView rootText = copy.Root.view();
+    if (cache.root == nullptr || rootText != cache.rootText) {
+        cache.rootText = rootText.toByteArray();
+        cache.root = FindOrAddRoot(rootText, tree);
+    }
+    TNode *root = cache.root;
     const bool video = copy.Tuning.Encrypted & kFlagVideoPid;
     if (!root->firstChild()) {
         // A top-level node of that name without branches cannot come from a
@@ -46,15 +54,14 @@ TNode *AddChannelRecord(const TChannelRecord &record, ChannelTree &tree)
     }
     TNode *branch = video ? root->firstChild() : root->lastChild();
 
-    TCategoryCache &cache = tree.categoryCache();
-    const QByteArray category = copy.Category.text();
-    if (cache.category == nullptr || category != cache.text || branch != cache.branch) {
-        cache.text = category;
+    const QByteArrayView category = copy.Category.view();
+    if (cache.category == nullptr || category != cache.categoryText || branch != cache.branch) {
+        cache.categoryText = category.toByteArray();
         cache.branch = branch;
         cache.category = FindOrAddCategory(branch, category, tree);
     }
 
-    auto channel = NewNode(video ? nkVideoChannel : nkAudioChannel, copy.Name.text(), tree);
+    auto channel = NewNode(video ? nkVideoChannel : nkAudioChannel, copy.Name.view(), tree);
     channel->data.Tuning = copy.Tuning;
     channel->data.CreationIndex = static_cast<quint32>(cache.category->childCount());
     return tree.appendChild(cache.category, std::move(channel));
@@ -62,7 +69,7 @@ TNode *AddChannelRecord(const TChannelRecord &record, ChannelTree &tree)
 
 TNode *AddAudioTrack(TNode *channel, const TChannelRecord &record, ChannelTree &tree)
 {
-    auto track = NewNode(nkAudioTrack, record.Name.text(), tree);
+    auto track = NewNode(nkAudioTrack, record.Name.view(), tree);
     track->data.Tuning = record.Tuning;
     return tree.appendChild(channel, std::move(track));
 }

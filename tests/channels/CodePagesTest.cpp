@@ -140,6 +140,46 @@ TEST(CodePagesTest, EncodesWithoutMarksOrBestFit)
     }
 }
 
+// The table shortcut must give what ICU gives: a character alone (which may
+// take the shortcut) against the same character before one that forces the
+// full conversion.
+TEST(CodePagesTest, TableShortcutAgreesWithTheFullConversion)
+{
+    for (int codePage : {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258}) {
+        int differences = 0;
+        for (char16_t c = 1; c < 0xD800 && differences < 5; ++c) {
+            const QString alone(QChar{c});
+            const QByteArray full = WideToCodePage(alone + QChar(0x4E2D), codePage);
+            const QByteArray shortcut = WideToCodePage(alone, codePage);
+            if (shortcut + "?" != full && !(full == "?" && shortcut.isEmpty())) {
+                ++differences;
+                ADD_FAILURE() << codePage << " U+" << std::hex << int(c) << ": " << shortcut.toHex().toStdString()
+                              << " vs " << full.toHex().toStdString();
+            }
+        }
+    }
+}
+
+TEST(CodePagesTest, PrefixIsTheStartOfTheWholeConversion)
+{
+    const QString x24(24, QLatin1Char('x'));
+    const QString names[] = {
+        QString(),
+        QStringLiteral("ZDF"),
+        QStringLiteral("S\u00fcd 1234567890123456789012345"),
+        x24 + QStringLiteral("e\u0301"),             // composes into the last byte
+        x24 + QStringLiteral("xq\u0301"),            // the mark after the last byte is dropped
+        x24 + QStringLiteral("x\u0301"),
+        QStringLiteral("\u4e2d\u6587 name"),         // no mapping: "?"
+        QStringLiteral("a\u0308o\u0308u\u0308") + x24, // marks in front
+    };
+    for (const QString &name : names) {
+        char out[25];
+        const qsizetype count = WideToAnsiPrefix(name, out, 25);
+        EXPECT_EQ(QByteArray(out, count), WideToAnsi(name).left(25)) << Hex(name).toStdString();
+    }
+}
+
 TEST(CodePagesTest, EncodesALongNameInFull)
 {
     EXPECT_EQ(WideToCodePage(QString(30, QChar(0x0416)), 1251), QByteArray(30, '\xC6'));

@@ -21,6 +21,13 @@ TChannelRecord ReadOk(const QByteArray &keys)
     return record.value_or(ZeroChannelRecord());
 }
 
+std::string FieldText(const TChannelRecord &record, TChannelField field)
+{
+    QByteArray text;
+    AppendChannelField(text, record, field);
+    return text.toStdString();
+}
+
 TEST(IniChannelFile, MissingKeysTakeTheirDefaults)
 {
     const TChannelRecord record = ReadOk("Frequency=11836\r\n");
@@ -81,7 +88,7 @@ TEST(IniChannelFile, ConversionsOfSingleKeys)
     };
     for (const auto &c : cases) {
         const TChannelRecord record = ReadOk(c.keys);
-        EXPECT_EQ(ChannelFieldText(record, c.field).toStdString(), c.written) << c.keys;
+        EXPECT_EQ(FieldText(record, c.field), c.written) << c.keys;
     }
 }
 
