@@ -1,5 +1,6 @@
 #include "channels/AtomicFile.h"
 
+#include "../support/TempFolder.h"
 #include "channels/FileError.h"
 
 #include <QDir>
@@ -15,23 +16,17 @@
 
 namespace {
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 TEST(AtomicFile, CreatesAndReplaces)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.dat"));
     WriteFileAtomically(path, "first");
-    EXPECT_EQ(ReadAll(path), "first");
+    EXPECT_EQ(TTempFolder::read(path), "first");
     WriteFileAtomically(path, "second, longer");
-    EXPECT_EQ(ReadAll(path), "second, longer");
+    EXPECT_EQ(TTempFolder::read(path), "second, longer");
     WriteFileAtomically(path, "");
     EXPECT_TRUE(QFile::exists(path));
-    EXPECT_EQ(ReadAll(path), "");
+    EXPECT_EQ(TTempFolder::read(path), "");
 }
 
 TEST(AtomicFile, MissingFolderIsAFileError)
@@ -73,7 +68,7 @@ TEST(AtomicFile, ShortWriteKeepsTheOldFile)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was not reported";
-    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(TTempFolder::read(path), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("channels.dat")});
 }
 

@@ -1,9 +1,9 @@
 #include "cli/CliCommands.h"
 
 #include "../support/Records.h"
+#include "../support/TempFolder.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -20,28 +20,15 @@ protected:
         return RunCli(args, out, err);
     }
 
-    QString WriteFile(const char *name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath(QString::fromUtf8(name));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
-    QString Path(const char *name) const { return m_dir.filePath(QString::fromUtf8(name)); }
-
     QString m_out;
     QString m_err;
-
-private:
-    QTemporaryDir m_dir;
+    TTempFolder files;
 };
 
 TEST_F(CliTest, ListPrintsTheTreeWithTuningValues)
 {
     const TChannelRecord channel = SatChannel("Astra", "News", "ZDF", 28006);
-    const QString in = WriteFile("in.dat", BinaryListBytes({channel, AudioTrackOf(channel, "ZDF eng", 120)}));
+    const QString in = files.write("in.dat", BinaryListBytes({channel, AudioTrackOf(channel, "ZDF eng", 120)}));
     ASSERT_EQ(Run({QStringLiteral("list"), in}), kExitDone) << m_err.toStdString();
     EXPECT_EQ(m_out.toStdString(),
               "root \"Astra\"\n"
@@ -60,8 +47,8 @@ TEST_F(CliTest, ConvertWritesTheWholeListAndSaysWhat)
     video.FlagsCopy = video.Tuning.Encrypted; // as the writer stores them
     radio.FlagsCopy = radio.Tuning.Encrypted;
     const QByteArray bytes = BinaryListBytes({video, radio});
-    const QString in = WriteFile("in.dat", bytes);
-    const QString out = Path("out.dat");
+    const QString in = files.write("in.dat", bytes);
+    const QString out = files.path("out.dat");
     ASSERT_EQ(Run({QStringLiteral("convert"), in, out}), kExitDone) << m_err.toStdString();
     EXPECT_EQ(m_out, QStringLiteral("wrote %1: 2 roots, 2 categories, 2 channels, 0 audio tracks\n").arg(out));
     QFile written(out);
@@ -76,12 +63,12 @@ TEST_F(CliTest, ConvertsBetweenAllThreeFormats)
     TChannelRecord track = AudioTrackOf(channel, "ZDF eng", 120);
     track.FlagsCopy = track.Tuning.Encrypted;
     const QByteArray original = BinaryListBytes({channel, track});
-    QString in = WriteFile("in.dat", original);
+    QString in = files.write("in.dat", original);
     for (const char *name : {"a.ini", "b.csv", "c.dat"}) {
-        ASSERT_EQ(Run({QStringLiteral("convert"), in, Path(name)}), kExitDone) << name << m_err.toStdString();
+        ASSERT_EQ(Run({QStringLiteral("convert"), in, files.path(name)}), kExitDone) << name << m_err.toStdString();
         EXPECT_TRUE(m_out.endsWith(QStringLiteral(": 1 roots, 1 categories, 1 channels, 1 audio tracks\n")))
             << m_out.toStdString();
-        in = Path(name);
+        in = files.path(name);
     }
     QFile back(in);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
@@ -90,32 +77,32 @@ TEST_F(CliTest, ConvertsBetweenAllThreeFormats)
 
 TEST_F(CliTest, BadInputGetsAMessageAndItsExitStatus)
 {
-    const QString valid = WriteFile("in.dat", BinaryListBytes({SatChannel("A", "X", "1")}));
-    const QString wrong = WriteFile("wrong.dat", "not a list at all");
+    const QString valid = files.write("in.dat", BinaryListBytes({SatChannel("A", "X", "1")}));
+    const QString wrong = files.write("wrong.dat", "not a list at all");
     const struct { QStringList args; int status; const char *message; } cases[] = {
         {{}, kExitError, "usage:"},
         {{QStringLiteral("list")}, kExitError, "usage:"},
         {{QStringLiteral("sort"), valid}, kExitError, "usage:"},
-        {{QStringLiteral("list"), Path("missing.dat")}, kExitError, "no such file"},
+        {{QStringLiteral("list"), files.path("missing.dat")}, kExitError, "no such file"},
         {{QStringLiteral("list"), wrong}, kExitRejected, "Wrong Channelfile"},
-        {{QStringLiteral("convert"), wrong, Path("x.dat")}, kExitRejected, "Wrong Channelfile"},
-        {{QStringLiteral("convert"), valid, Path("no/such/folder/x.dat")}, kExitError, "no/such/folder/x.dat: "},
-        {{QStringLiteral("convert"), valid, Path("folder/")}, kExitError, "names a folder"},
-        {{QStringLiteral("list"), WriteFile("header.csv", "Name\tFrequency\r\n")}, kExitRejected, "no channel list"},
+        {{QStringLiteral("convert"), wrong, files.path("x.dat")}, kExitRejected, "Wrong Channelfile"},
+        {{QStringLiteral("convert"), valid, files.path("no/such/folder/x.dat")}, kExitError, "no/such/folder/x.dat: "},
+        {{QStringLiteral("convert"), valid, files.path("folder/")}, kExitError, "names a folder"},
+        {{QStringLiteral("list"), files.write("header.csv", "Name\tFrequency\r\n")}, kExitRejected, "no channel list"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(Run(c.args), c.status) << c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(m_err.contains(QString::fromUtf8(c.message))) << m_err.toStdString();
     }
-    EXPECT_FALSE(QFile::exists(Path("x.dat")));
+    EXPECT_FALSE(QFile::exists(files.path("x.dat")));
 }
 
 TEST_F(CliTest, ConvertOfAnEmptyListWritesNoFile)
 {
-    const QString in = WriteFile("empty.dat", BinaryFileHeader());
-    EXPECT_EQ(Run({QStringLiteral("convert"), in, Path("out.dat")}), kExitDone);
+    const QString in = files.write("empty.dat", BinaryFileHeader());
+    EXPECT_EQ(Run({QStringLiteral("convert"), in, files.path("out.dat")}), kExitDone);
     EXPECT_TRUE(m_out.contains(QStringLiteral("was not written")));
-    EXPECT_FALSE(QFile::exists(Path("out.dat")));
+    EXPECT_FALSE(QFile::exists(files.path("out.dat")));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tree/ChannelListFile.h"
 
 #include "../support/Records.h"
+#include "../support/TempFolder.h"
 #include "TreeTestSupport.h"
 #include "channels/FileError.h"
 #include "channels/ProgramTexts.h"
@@ -8,7 +9,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -16,36 +16,19 @@ namespace {
 
 class ChannelListFileTest : public TreeTest {
 protected:
-    QString Path(const char *name) const { return m_dir.filePath(QString::fromUtf8(name)); }
-
-    QString WriteFile(const char *name, const QByteArray &bytes) const
-    {
-        const QString path = Path(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
-    static QByteArray ReadFile(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     // Loads the bytes as a binary list into the test's tree.
     TLoadOutcome Load(const QByteArray &bytes)
     {
-        return LoadChannelList(WriteFile("load.dat", bytes), tree);
+        return LoadChannelList(files.write("load.dat", bytes), tree);
     }
 
     // Saves every node of the test's tree and returns the file's bytes.
     QByteArray SaveAll()
     {
         tree.selectAll();
-        const QString path = Path("save.dat");
+        const QString path = files.path("save.dat");
         EXPECT_EQ(SaveChannelList(path, tree).outcome, TSaveSummary::Written);
-        return ReadFile(path);
+        return TTempFolder::read(path);
     }
 
     static std::vector<TChannelRecord> Records(const QByteArray &file)
@@ -64,8 +47,7 @@ protected:
         return names;
     }
 
-private:
-    QTemporaryDir m_dir;
+    TTempFolder files;
 };
 
 TEST(ChannelListFileNames, TextOrBinaryByExtension)
@@ -94,12 +76,12 @@ TEST_F(ChannelListFileTest, LoadEmptiesTheTreeFirstWhateverFollows)
 {
     const QByteArray valid = BinaryListBytes({SatChannel("R", "C", "n")});
     const struct { const char *description; QString path; TLoadOutcome outcome; } cases[] = {
-        {"missing", Path("missing.dat"), TLoadOutcome::Missing},
+        {"missing", files.path("missing.dat"), TLoadOutcome::Missing},
         {"folder", QDir::tempPath(), TLoadOutcome::Missing},
-        {"wrong header", WriteFile("bad.dat", "\x05" "B2C2\x01\x08"), TLoadOutcome::WrongHeader},
-        {"too short", WriteFile("short.dat", "\x04" "B2C2\x01"), TLoadOutcome::WrongHeader},
-        {"old version", WriteFile("old.dat", QByteArray("\x04" "B2C2\x00\x07", 7)), TLoadOutcome::WrongHeader},
-        {"header only", WriteFile("empty.dat", BinaryFileHeader()), TLoadOutcome::Loaded},
+        {"wrong header", files.write("bad.dat", "\x05" "B2C2\x01\x08"), TLoadOutcome::WrongHeader},
+        {"too short", files.write("short.dat", "\x04" "B2C2\x01"), TLoadOutcome::WrongHeader},
+        {"old version", files.write("old.dat", QByteArray("\x04" "B2C2\x00\x07", 7)), TLoadOutcome::WrongHeader},
+        {"header only", files.write("empty.dat", BinaryFileHeader()), TLoadOutcome::Loaded},
     };
     for (const auto &c : cases) {
         ASSERT_EQ(Load(valid), TLoadOutcome::Loaded);
@@ -116,11 +98,11 @@ TEST_F(ChannelListFileTest, SearchAndSortAreResetOnlyBeforeABinaryRead)
 {
     int resets = 0;
     const TLoadHooks hooks{[&resets] { ++resets; }};
-    LoadChannelList(Path("missing.dat"), tree, hooks);
+    LoadChannelList(files.path("missing.dat"), tree, hooks);
     EXPECT_EQ(resets, 0);
-    LoadChannelList(WriteFile("bad.dat", "nothing"), tree, hooks);
+    LoadChannelList(files.write("bad.dat", "nothing"), tree, hooks);
     EXPECT_EQ(resets, 1) << "a rejected binary file resets them too";
-    LoadChannelList(WriteFile("good.dat", BinaryListBytes({SatChannel("R", "C", "n")})), tree, hooks);
+    LoadChannelList(files.write("good.dat", BinaryListBytes({SatChannel("R", "C", "n")})), tree, hooks);
     EXPECT_EQ(resets, 2);
 }
 
@@ -190,14 +172,14 @@ TEST_F(ChannelListFileTest, SaveWithoutSelectionWritesNothing)
 {
     Load(BinaryListBytes({SatChannel("R", "C", "n")}));
     tree.clearSelection();
-    const QString existing = WriteFile("existing.dat", "keep me");
+    const QString existing = files.write("existing.dat", "keep me");
     EXPECT_EQ(SaveChannelList(existing, tree).outcome, TSaveSummary::NothingSelected);
-    EXPECT_EQ(ReadFile(existing), "keep me");
-    EXPECT_EQ(SaveChannelList(Path("new.dat"), tree).outcome, TSaveSummary::NothingSelected);
-    EXPECT_FALSE(QFile::exists(Path("new.dat")));
+    EXPECT_EQ(TTempFolder::read(existing), "keep me");
+    EXPECT_EQ(SaveChannelList(files.path("new.dat"), tree).outcome, TSaveSummary::NothingSelected);
+    EXPECT_FALSE(QFile::exists(files.path("new.dat")));
 
     tree.selectAll();
-    EXPECT_EQ(SaveChannelList(Path("folder/"), tree).outcome, TSaveSummary::NoFileName);
+    EXPECT_EQ(SaveChannelList(files.path("folder/"), tree).outcome, TSaveSummary::NoFileName);
 }
 
 TEST_F(ChannelListFileTest, SaveWritesChannelAndTrackRecords)
@@ -319,23 +301,9 @@ TEST_F(ChannelListFileTest, RoundTripKeepsNodesNamesAndTuningBytes)
         encrypted, RadioChannel("Astra 19.2E", "Radio", "DLF", 20), loneTrack, cable});
     ASSERT_EQ(Load(original), TLoadOutcome::Loaded);
 
-    struct TNodeImage {
-        std::string outline;
-        std::vector<QByteArray> tuning;
-    };
-    auto image = [this] {
-        TNodeImage result{Outline(tree), {}};
-        for (const TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder()) {
-            TTuningData tuning = node->data.Tuning;
-            if (IsChannelKind(node->kind))
-                tuning.Encrypted &= quint8(~kFlagAudioTrack); // the writer clears it on channels
-            result.tuning.emplace_back(reinterpret_cast<const char *>(&tuning), kTuningDataSize);
-        }
-        return result;
-    };
-    const TNodeImage before = image();
+    const TTreeImage before = Image(tree);
     ASSERT_EQ(Load(SaveAll()), TLoadOutcome::Loaded);
-    const TNodeImage after = image();
+    const TTreeImage after = Image(tree);
     EXPECT_EQ(after.outline, before.outline);
     EXPECT_EQ(after.tuning, before.tuning);
 }
@@ -354,7 +322,7 @@ TEST_F(ChannelListFileTest, SaveSummaryCountsWhatWasWritten)
     Load(BinaryListBytes({SatChannel("A", "X", "1", 1), AudioTrackOf(SatChannel("A", "X", "1", 1), "t", 9),
                           SatChannel("A", "Y", "2", 2), RadioChannel("A", "X", "3", 3), SatChannel("B", "X", "4", 4)}));
     tree.selectAll();
-    const TSaveSummary summary = SaveChannelList(Path("out.dat"), tree);
+    const TSaveSummary summary = SaveChannelList(files.path("out.dat"), tree);
     EXPECT_EQ(summary.roots, 2);
     EXPECT_EQ(summary.categories, 4);
     EXPECT_EQ(summary.channels, 4);
@@ -365,9 +333,9 @@ TEST_F(ChannelListFileTest, SavesUpperCaseCsvAsBinary)
 {
     Load(BinaryListBytes({SatChannel("R", "C", "n")}));
     tree.selectAll();
-    const QString path = Path("list.CSV");
+    const QString path = files.path("list.CSV");
     ASSERT_EQ(SaveChannelList(path, tree).outcome, TSaveSummary::Written);
-    EXPECT_TRUE(ReadFile(path).startsWith(BinaryFileHeader()));
+    EXPECT_TRUE(TTempFolder::read(path).startsWith(BinaryFileHeader()));
 }
 
 TEST_F(ChannelListFileTest, SaveOnlyWritesSelectedNodes)
@@ -376,9 +344,9 @@ TEST_F(ChannelListFileTest, SaveOnlyWritesSelectedNodes)
     tree.clearSelection();
     tree.setSelected(NodeAt(tree, {0, 0, 1, 0}), true);
     tree.setSelected(NodeAt(tree, {0, 0, 0, 1}), true);
-    const QString path = Path("part.dat");
+    const QString path = files.path("part.dat");
     ASSERT_EQ(SaveChannelList(path, tree).outcome, TSaveSummary::Written);
-    EXPECT_EQ(Names(Records(ReadFile(path))), (std::vector<std::string>{"R/C/b", "R/D/c"}));
+    EXPECT_EQ(Names(Records(TTempFolder::read(path))), (std::vector<std::string>{"R/C/b", "R/D/c"}));
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "tree/TextListImport.h"
 
 #include "../support/Records.h"
+#include "../support/TempFolder.h"
 #include "TreeTestSupport.h"
 #include "channels/ProgramTexts.h"
 #include "tree/ChannelListFile.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -14,24 +14,12 @@ namespace {
 
 class TextListImportTest : public TreeTest {
 protected:
-    QString WriteFile(const char *name, const QByteArray &bytes) const
-    {
-        const QString path = m_dir.filePath(QString::fromUtf8(name));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
-    QString Path(const char *name) const { return m_dir.filePath(QString::fromUtf8(name)); }
-
     static QByteArray Section(int index, const QByteArray &keys)
     {
         return "[Channel" + QByteArray::number(index) + "]\r\n" + keys + "\r\n";
     }
 
-private:
-    QTemporaryDir m_dir;
+    TTempFolder files;
 };
 
 TEST_F(TextListImportTest, ImportStopsAtTheFirstMissingOrEmptySection)
@@ -95,7 +83,7 @@ TEST_F(TextListImportTest, FilesByExtension)
         {"list.c", csv, false, nullptr},
     };
     for (const auto &c : cases) {
-        const QString path = WriteFile(c.name, c.bytes);
+        const QString path = files.write(c.name, c.bytes);
         tree.clear();
         EXPECT_EQ(ImportTextList(path, tree), c.read) << c.name << ' ' << c.bytes.toStdString();
         const TNode *channel = NodeAt(tree, {0, 1, 0, 0}); // no video PID: under Audio
@@ -103,22 +91,22 @@ TEST_F(TextListImportTest, FilesByExtension)
             << c.name;
         QFile::remove(path);
     }
-    EXPECT_FALSE(ImportTextList(Path("missing.ini"), tree));
+    EXPECT_FALSE(ImportTextList(files.path("missing.ini"), tree));
 }
 
 TEST_F(TextListImportTest, LoadChannelListHandsTextToTheImport)
 {
     int resets = 0;
     const TLoadHooks hooks{[&resets] { ++resets; }};
-    EXPECT_EQ(LoadChannelList(WriteFile("a.ini", Section(0, "Frequency=1")), tree, hooks), TLoadOutcome::Loaded);
-    EXPECT_EQ(LoadChannelList(WriteFile("b.csv", "just a header"), tree, hooks), TLoadOutcome::NotRead);
+    EXPECT_EQ(LoadChannelList(files.write("a.ini", Section(0, "Frequency=1")), tree, hooks), TLoadOutcome::Loaded);
+    EXPECT_EQ(LoadChannelList(files.write("b.csv", "just a header"), tree, hooks), TLoadOutcome::NotRead);
     EXPECT_TRUE(tree.isEmpty());
     EXPECT_EQ(resets, 0) << "text loads leave search and sort alone";
 }
 
 TEST_F(TextListImportTest, ColumnsInAnyOrderAndSubset)
 {
-    const QString path = WriteFile("cols.csv",
+    const QString path = files.write("cols.csv",
                                    "name\tfrequency\tAUDIOCHANNEL\tSatModulationSystem\tUnknown\tName\r\n"
                                    " spaced \t11836\t2\t9\tx\tlater\r\n"
                                    "\"quoted\"\t12000\r\n"
@@ -135,24 +123,6 @@ TEST_F(TextListImportTest, ColumnsInAnyOrderAndSubset)
 
 // The same lists through every format: each reloads to the same tree.
 class FormatRoundTrip : public TextListImportTest, public ::testing::WithParamInterface<const char *> {};
-
-struct TTreeImage {
-    std::string outline;
-    std::vector<QByteArray> tuning;
-    bool operator==(const TTreeImage &) const = default;
-};
-
-TTreeImage Image(const ChannelTree &tree)
-{
-    TTreeImage image{Outline(tree), {}};
-    for (const TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder()) {
-        TTuningData tuning = node->data.Tuning;
-        if (IsChannelKind(node->kind))
-            tuning.Encrypted &= quint8(~kFlagAudioTrack); // cleared on channels by every writer
-        image.tuning.emplace_back(reinterpret_cast<const char *>(&tuning), kTuningDataSize);
-    }
-    return image;
-}
 
 QByteArray SampleList()
 {
@@ -181,10 +151,10 @@ QByteArray SampleList()
 
 TEST_P(FormatRoundTrip, ReloadsToTheSameTree)
 {
-    ASSERT_EQ(LoadChannelList(WriteFile("original.dat", SampleList()), tree), TLoadOutcome::Loaded);
+    ASSERT_EQ(LoadChannelList(files.write("original.dat", SampleList()), tree), TLoadOutcome::Loaded);
     const TTreeImage before = Image(tree);
     tree.selectAll();
-    const QString path = Path(GetParam());
+    const QString path = files.path(GetParam());
     ASSERT_EQ(SaveChannelList(path, tree).outcome, TSaveSummary::Written);
     ASSERT_EQ(LoadChannelList(path, tree), TLoadOutcome::Loaded);
     EXPECT_EQ(Image(tree), before) << GetParam();
@@ -194,12 +164,12 @@ INSTANTIATE_TEST_SUITE_P(Formats, FormatRoundTrip, ::testing::Values("list.dat",
 
 TEST_F(TextListImportTest, ChainThroughEveryFormat)
 {
-    ASSERT_EQ(LoadChannelList(WriteFile("original.dat", SampleList()), tree), TLoadOutcome::Loaded);
+    ASSERT_EQ(LoadChannelList(files.write("original.dat", SampleList()), tree), TLoadOutcome::Loaded);
     const TTreeImage before = Image(tree);
     for (const char *name : {"a.ini", "b.csv", "c.dat", "d.csv", "e.ini", "f.dat"}) {
         tree.selectAll();
-        ASSERT_EQ(SaveChannelList(Path(name), tree).outcome, TSaveSummary::Written);
-        ASSERT_EQ(LoadChannelList(Path(name), tree), TLoadOutcome::Loaded);
+        ASSERT_EQ(SaveChannelList(files.path(name), tree).outcome, TSaveSummary::Written);
+        ASSERT_EQ(LoadChannelList(files.path(name), tree), TLoadOutcome::Loaded);
         EXPECT_EQ(Image(tree), before) << name;
     }
 }
@@ -209,10 +179,10 @@ TEST_F(TextListImportTest, SelectionWithoutChannelsWritesAnEmptyTextFile)
     ImportIniText(Section(0, "Frequency=1"), tree);
     tree.clearSelection();
     tree.setSelected(tree.topLevel(0), true);
-    ASSERT_EQ(SaveChannelList(Path("x.ini"), tree).outcome, TSaveSummary::Written);
-    ASSERT_EQ(SaveChannelList(Path("x.csv"), tree).outcome, TSaveSummary::Written);
-    QFile ini(Path("x.ini"));
-    QFile csv(Path("x.csv"));
+    ASSERT_EQ(SaveChannelList(files.path("x.ini"), tree).outcome, TSaveSummary::Written);
+    ASSERT_EQ(SaveChannelList(files.path("x.csv"), tree).outcome, TSaveSummary::Written);
+    QFile ini(files.path("x.ini"));
+    QFile csv(files.path("x.csv"));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly) && csv.open(QIODevice::ReadOnly));
     EXPECT_EQ(ini.readAll(), "");
     EXPECT_EQ(csv.readAll().count('\n'), 1) << "the header alone";

@@ -42,6 +42,18 @@ std::string Outline(const ChannelTree &tree)
     return text;
 }
 
+TTreeImage Image(const ChannelTree &tree)
+{
+    TTreeImage image{Outline(tree), {}};
+    for (const TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder()) {
+        TTuningData tuning = node->data.Tuning;
+        if (IsChannelKind(node->kind))
+            tuning.Encrypted &= quint8(~kFlagAudioTrack);
+        image.tuning.emplace_back(reinterpret_cast<const char *>(&tuning), kTuningDataSize);
+    }
+    return image;
+}
+
 TNode *AddNode(ChannelTree &tree, TNode *parent, TNodeKind kind, const char *name)
 {
     auto node = std::make_unique<TNode>();

@@ -28,6 +28,16 @@ private:
 // One line a node in tree order: two spaces a level, the kind number, the name.
 std::string Outline(const ChannelTree &tree);
 
+// What a save and a reload must keep: the nodes with kinds and names, and
+// their tuning bytes, apart from the audio-track bit of channels, which every
+// writer clears.
+struct TTreeImage {
+    std::string outline;
+    std::vector<QByteArray> tuning;
+    bool operator==(const TTreeImage &) const = default;
+};
+TTreeImage Image(const ChannelTree &tree);
+
 // A node appended by hand, for shapes the loaders do not make.
 TNode *AddNode(ChannelTree &tree, TNode *parent, TNodeKind kind, const char *name);
 
