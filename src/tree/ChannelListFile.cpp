@@ -94,7 +94,8 @@ TLoadOutcome ReadBinaryChannelList(QIODevice &device, ChannelTree &tree)
     for (;;) {
         const qint64 size = ReadFully(device, block.data(), kBlockSize);
         for (qint64 offset = 0; offset < size; offset += kChannelRecordSize) {
-            TChannelRecord record = RecordFromBytes(QByteArrayView(block).sliced(offset, std::min<qint64>(kChannelRecordSize, size - offset)));
+            const qint64 length = std::min<qint64>(kChannelRecordSize, size - offset);
+            TChannelRecord record = RecordFromBytes(QByteArrayView(block).sliced(offset, length));
             if (NormaliseBinaryRecord(record))
                 lastChannel = AddLoadedRecord(record, lastChannel, tree);
         }

@@ -13,7 +13,8 @@
 #include <vector>
 
 // The root and the category AddChannelRecord looked up last: consecutive
-// records of a file usually share them, which spares the searches.
+// records of a file usually share them, which spares the searches. It holds
+// while nodes are only appended; any other change to the tree clears it.
 struct TLookupCache {
     QByteArray rootText;
     TNode *root = nullptr;

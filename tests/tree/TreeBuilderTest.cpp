@@ -114,6 +114,13 @@ TEST_F(TreeBuilderTest, CategoryLooksOnlyAtTheBranchsOwnCategories)
     EXPECT_EQ(NodeAt(tree, {0, 0, 1})->childCount(), 2);
 }
 
+TEST_F(TreeBuilderTest, TopLevelNodeWithoutBranchesGetsThem)
+{
+    AddNode(tree, nullptr, nkRoot, "R");
+    Add({SatChannel("R", "A", "1")});
+    EXPECT_EQ(Outline(tree), "0 R\n  1 Video\n    3 A\n      5 1\n  2 Audio\n");
+}
+
 TEST_F(TreeBuilderTest, CreationIndexIsThePositionAtCreation)
 {
     Add({SatChannel("R", "A", "a0"), SatChannel("R", "B", "b0"), SatChannel("R", "A", "a1"),
