@@ -61,6 +61,11 @@ void PrintTree(const ChannelTree &tree, QTextStream &out)
     }
 }
 
+QString Counted(int count, const char *one, const char *many)
+{
+    return QString::number(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
+}
+
 // Loads IN; on failure says why and gives the exit status, else -1.
 int Load(const QString &fileName, ChannelTree &tree, QTextStream &err)
 {
@@ -89,8 +94,10 @@ int Convert(const QString &in, const QString &outName, QTextStream &out, QTextSt
     const TSaveSummary summary = SaveChannelList(outName, tree);
     switch (summary.outcome) {
     case TSaveSummary::Written:
-        out << "wrote " << outName << ": " << summary.roots << " roots, " << summary.categories
-            << " categories, " << summary.channels << " channels, " << summary.audioTracks << " audio tracks\n";
+        out << "wrote " << outName << ": " << Counted(summary.roots, "root", "roots") << ", "
+            << Counted(summary.categories, "category", "categories") << ", "
+            << Counted(summary.channels, "channel", "channels") << ", "
+            << Counted(summary.audioTracks, "audio track", "audio tracks") << '\n';
         return kExitDone;
     case TSaveSummary::NothingSelected:
         out << in << " holds no entries: " << outName << " was not written\n";

@@ -66,7 +66,7 @@ TEST_F(CliTest, ConvertsBetweenAllThreeFormats)
     QString in = files.write("in.dat", original);
     for (const char *name : {"a.ini", "b.csv", "c.dat"}) {
         ASSERT_EQ(Run({QStringLiteral("convert"), in, files.path(name)}), kExitDone) << name << m_err.toStdString();
-        EXPECT_TRUE(m_out.endsWith(QStringLiteral(": 1 roots, 1 categories, 1 channels, 1 audio tracks\n")))
+        EXPECT_TRUE(m_out.endsWith(QStringLiteral(": 1 root, 1 category, 1 channel, 1 audio track\n")))
             << m_out.toStdString();
         in = files.path(name);
     }
