@@ -1,0 +1,130 @@
+#include "app/UConfigDir.h"
+
+#include "channels/CodePages.h"
+#include "channels/IniText.h"
+#include "channels/SystemLocale.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+
+enum TUserMode : int { umNone = 0, umPerUser = 1, umAllUsers = 2 };
+
+struct TConfigState {
+    QString programFolder; // ends in a separator
+    int userMode = umNone;
+    QString rootSubFolder; // relative, "/" between levels, ends in "/" when not empty
+};
+
+TConfigState &State()
+{
+    static TConfigState state;
+    return state;
+}
+
+QString WithSeparator(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// The viewer writes the sub-folder with "\". It must stay below the data
+// folder: a drive, a leading separator or a ".." level would let the file
+// send the folder, world-writable for all users, anywhere.
+QString SafeRootSubFolder(QString root)
+{
+    root.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (root.startsWith(QLatin1Char('/')) || root.contains(QLatin1Char(':')))
+        return {};
+    for (const QString &level : root.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (level == QLatin1String("..") || level == QLatin1String("."))
+            return {};
+    }
+    return root;
+}
+
+// What stands for the application-data folders here: the XDG data home per
+// user, the first XDG data folder for all users. Empty when there is none.
+QString ApplicationDataFolder(int userMode)
+{
+    if (userMode == umPerUser) {
+        const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+        if (QDir::isAbsolutePath(dataHome))
+            return dataHome;
+        const QString home = qEnvironmentVariable("HOME");
+        return home.isEmpty() ? QString() : home + QStringLiteral("/.local/share");
+    }
+    const QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    for (const QString &folder : dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(folder))
+            return folder;
+    }
+    return QStringLiteral("/usr/local/share");
+}
+
+// Creates one level. For all users the first level made is open to everyone,
+// with the sticky bit, so that users cannot remove each other's files.
+bool CreateLevel(const QString &path, bool sharedWithEveryone)
+{
+    if (!QDir().mkdir(path))
+        return false;
+    if (sharedWithEveryone)
+        ::chmod(QFile::encodeName(path).constData(), 01777);
+    return true;
+}
+
+} // namespace
+
+void ReadUserMode()
+{
+    ReadUserModeFor(QCoreApplication::applicationDirPath());
+}
+
+void ReadUserModeFor(const QString &programFolder)
+{
+    TConfigState &state = State();
+    state = TConfigState{WithSeparator(QDir::cleanPath(programFolder)), umNone, QString()};
+
+    const bool plugin = state.programFolder.toLower().contains(QLatin1String("plugins"));
+    const QString path = state.programFolder + (plugin ? QStringLiteral("../UserMode.ini") : QStringLiteral("UserMode.ini"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return; // a missing or unreadable file reads as empty
+    const TIniText ini = TIniText::parse(file.readAll());
+    const int mode = ini.intValue("Mode", "UserMode", umNone);
+    if (mode != umPerUser && mode != umAllUsers)
+        return;
+    const QString root = SafeRootSubFolder(CodePageToWide(ini.value("Mode", "Root"), SystemAnsiCodePage()));
+    if (root.isEmpty())
+        return;
+    state.userMode = mode;
+    state.rootSubFolder = WithSeparator(root);
+}
+
+QString GetConfigDir()
+{
+    const TConfigState &state = State();
+    if (state.userMode == umNone)
+        return state.programFolder;
+    const QString dataFolder = ApplicationDataFolder(state.userMode);
+    if (dataFolder.isEmpty())
+        return state.programFolder;
+
+    QString result = WithSeparator(dataFolder);
+    if (QFileInfo(result + state.rootSubFolder).isDir())
+        return result + state.rootSubFolder;
+
+    bool shared = state.userMode == umAllUsers;
+    for (const QString &level : state.rootSubFolder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        result += level + QLatin1Char('/');
+        if (QFileInfo(result).isDir() || CreateLevel(result, shared))
+            shared = false; // only the first level that did not exist yet
+        else
+            return state.programFolder; // levels made so far stay; the next call tries again
+    }
+    return result;
+}
