@@ -89,17 +89,20 @@ TLoadOutcome ReadBinaryChannelList(QIODevice &device, ChannelTree &tree)
 
     TUpdateBatch batch(tree);
     TNode *lastChannel = nullptr;
-    constexpr qint64 kBlockSize = qint64(kChannelRecordSize) * 1024;
-    QByteArray block(kBlockSize, Qt::Uninitialized);
+    // Blocks of up to 1024 records; a small file gets a small block.
+    const qint64 remaining = std::max<qint64>(device.size() - device.pos(), 1);
+    const qint64 records = std::min<qint64>((remaining + kChannelRecordSize - 1) / kChannelRecordSize, 1024);
+    const qint64 blockSize = records * kChannelRecordSize;
+    QByteArray block(blockSize, Qt::Uninitialized);
     for (;;) {
-        const qint64 size = ReadFully(device, block.data(), kBlockSize);
+        const qint64 size = ReadFully(device, block.data(), blockSize);
         for (qint64 offset = 0; offset < size; offset += kChannelRecordSize) {
             const qint64 length = std::min<qint64>(kChannelRecordSize, size - offset);
             TChannelRecord record = RecordFromBytes(QByteArrayView(block).sliced(offset, length));
             if (NormaliseBinaryRecord(record))
                 lastChannel = AddLoadedRecord(record, lastChannel, tree);
         }
-        if (size < kBlockSize)
+        if (size < blockSize)
             return TLoadOutcome::Loaded;
     }
 }
@@ -120,7 +123,6 @@ void EncodeChannelList(TSaveFormat format, const ChannelTree &tree, TSaveSummary
     // Pieces of a fixed size: a large list never needs its whole file in memory.
     constexpr qsizetype kPieceSize = 256 * 1024;
     QByteArray piece;
-    piece.reserve(kPieceSize + 4096);
     auto passOnWhenFull = [&] {
         if (piece.size() >= kPieceSize) {
             output(piece);
