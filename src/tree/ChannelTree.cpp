@@ -129,10 +129,15 @@ void ChannelTree::setSelected(TNode *node, bool selected)
         m_selected.insert(node);
     else
         m_selected.erase(node);
+    if (m_selectionChangeDepth > 0)
+        m_selectionResetPending = true;
+    else if (!isUpdating()) // a batch ends in a model reset, after which the views read it all
+        Q_EMIT nodeSelectionChanged(node, selected);
 }
 
 void ChannelTree::selectAll()
 {
+    TSelectionChange change(*this);
     m_selected.reserve(static_cast<size_t>(m_nodeCount));
     for (TNode *node = firstTopLevel(); node; node = node->nextInTreeOrder())
         setSelected(node, true);
@@ -143,6 +148,30 @@ void ChannelTree::clearSelection()
     for (TNode *node : m_selected)
         node->setState(TNode::kSelected, false);
     m_selected.clear();
+    selectionChangedInBulk();
+}
+
+void ChannelTree::beginSelectionChange()
+{
+    ++m_selectionChangeDepth;
+}
+
+void ChannelTree::endSelectionChange()
+{
+    Q_ASSERT(m_selectionChangeDepth > 0);
+    if (--m_selectionChangeDepth == 0 && m_selectionResetPending)
+        selectionChangedInBulk();
+}
+
+void ChannelTree::selectionChangedInBulk()
+{
+    if (m_selectionChangeDepth > 0) {
+        m_selectionResetPending = true;
+        return;
+    }
+    m_selectionResetPending = false;
+    if (!isUpdating())
+        Q_EMIT selectionReset();
 }
 
 std::vector<TNode *> ChannelTree::selectedNodes() const

@@ -51,10 +51,14 @@ public:
     void endUpdate();
     bool isUpdating() const { return m_updateDepth > 0; }
 
-    // Selection.
+    // Selection. The views mirror it: a single change is told as it happens,
+    // anything larger as a reset once it is complete.
     void setSelected(TNode *node, bool selected);
     void selectAll();
     void clearSelection();
+    // Changes between these two are told as one reset at the end. They nest.
+    void beginSelectionChange();
+    void endSelectionChange();
     int selectedCount() const { return static_cast<int>(m_selected.size()); }
     // The selected nodes in tree order: each node before its children.
     std::vector<TNode *> selectedNodes() const;
@@ -87,8 +91,13 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+Q_SIGNALS:
+    void nodeSelectionChanged(TNode *node, bool selected);
+    void selectionReset();
+
 private:
     TNode *parentOrTop(TNode *parent) { return parent ? parent : &m_top; }
+    void selectionChangedInBulk();
     // Takes a subtree's nodes out of the selection, the focus and the lookup cache.
     void forgetSubtree(TNode *node);
     void notifyIconChanged(const TNode *node);
@@ -99,6 +108,8 @@ private:
     TNode m_top; // holds the top-level nodes; never shown
     int m_nodeCount = 0;
     int m_updateDepth = 0;
+    int m_selectionChangeDepth = 0;
+    bool m_selectionResetPending = false;
     int m_listCharset;
     TNode *m_focused = nullptr;
     std::unordered_set<TNode *> m_selected;
@@ -118,6 +129,18 @@ void ChannelTree::forEachSelected(Visit visit) const
             visit(node);
     }
 }
+
+// Tells the views of a selection change once, at the end of the scope.
+class TSelectionChange {
+public:
+    explicit TSelectionChange(ChannelTree &tree) : m_tree(tree) { m_tree.beginSelectionChange(); }
+    ~TSelectionChange() { m_tree.endSelectionChange(); }
+    TSelectionChange(const TSelectionChange &) = delete;
+    TSelectionChange &operator=(const TSelectionChange &) = delete;
+
+private:
+    ChannelTree &m_tree;
+};
 
 // Ends a batch of changes when it goes out of scope, also on an exception.
 class TUpdateBatch {

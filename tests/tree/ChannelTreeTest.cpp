@@ -74,6 +74,40 @@ TEST_F(ChannelTreeTest, SelectAllAndClear)
     EXPECT_FALSE(tree.topLevel(0)->isSelected());
 }
 
+TEST_F(ChannelTreeTest, SelectionChangesAreToldOnceEach)
+{
+    QSignalSpy single(&tree, &ChannelTree::nodeSelectionChanged);
+    QSignalSpy reset(&tree, &ChannelTree::selectionReset);
+    TNode *node = NodeAt(tree, {0, 0, 1});
+
+    tree.setSelected(node, true);
+    tree.setSelected(node, true);
+    EXPECT_EQ(single.size(), 1) << "no change, no signal";
+
+    tree.selectAll();
+    tree.clearSelection();
+    EXPECT_EQ(reset.size(), 2);
+    {
+        TSelectionChange outer(tree);
+        TSelectionChange inner(tree);
+        tree.setSelected(node, true);
+        tree.setSelected(tree.topLevel(1), true);
+        tree.clearSelection();
+        tree.setSelected(node, true);
+    }
+    EXPECT_EQ(reset.size(), 3) << "one reset for the whole change";
+    EXPECT_EQ(single.size(), 1);
+    EXPECT_EQ(tree.selectedNodes(), std::vector<TNode *>{node});
+
+    {
+        TUpdateBatch batch(tree);
+        tree.setSelected(node, false);
+        tree.selectAll();
+    }
+    EXPECT_EQ(single.size(), 1) << "a batch ends in a model reset, which tells it all";
+    EXPECT_EQ(reset.size(), 3);
+}
+
 TEST_F(ChannelTreeTest, RemovedNodesLeaveSelectionAndFocus)
 {
     TNode *category = NodeAt(tree, {0, 0, 0});
