@@ -7,6 +7,27 @@
 
 #include <algorithm>
 
+namespace {
+
+// Rows from the top level down to the node: tree order is their order.
+using TTreePath = QVarLengthArray<int, 8>;
+
+TTreePath TreePath(const TNode *node)
+{
+    TTreePath path;
+    for (const TNode *n = node; n; n = n->parent())
+        path.push_back(n->row());
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+bool Precedes(const TTreePath &a, const TTreePath &b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+}
+
+} // namespace
+
 TNode *TNode::parent() const
 {
     return m_parent && !m_parent->isInvisibleRoot() ? m_parent : nullptr;
@@ -182,21 +203,36 @@ std::vector<TNode *> ChannelTree::selectedNodes() const
     return nodes;
 }
 
+TNode *ChannelTree::firstSelected() const
+{
+    if (m_selected.empty())
+        return nullptr;
+    if (selectionIsLarge()) {
+        // A selection this large mostly begins near the top: walk to it.
+        for (TNode *node = firstTopLevel(); node; node = node->nextInTreeOrder()) {
+            if (node->isSelected())
+                return node;
+        }
+    }
+    TNode *first = nullptr;
+    TTreePath firstPath;
+    for (TNode *node : m_selected) {
+        TTreePath path = TreePath(node);
+        if (!first || Precedes(path, firstPath)) {
+            first = node;
+            firstPath = std::move(path);
+        }
+    }
+    return first;
+}
+
 std::vector<TNode *> ChannelTree::sortedSelection() const
 {
-    using Path = QVarLengthArray<int, 8>;
-    std::vector<std::pair<Path, TNode *>> keyed;
+    std::vector<std::pair<TTreePath, TNode *>> keyed;
     keyed.reserve(m_selected.size());
-    for (TNode *node : m_selected) {
-        Path path;
-        for (const TNode *n = node; n; n = n->parent())
-            path.push_back(n->row());
-        std::reverse(path.begin(), path.end());
-        keyed.emplace_back(std::move(path), node);
-    }
-    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
-        return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end());
-    });
+    for (TNode *node : m_selected)
+        keyed.emplace_back(TreePath(node), node);
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return Precedes(a.first, b.first); });
     std::vector<TNode *> nodes;
     nodes.reserve(keyed.size());
     for (auto &entry : keyed)

@@ -64,6 +64,8 @@ public:
     std::vector<TNode *> selectedNodes() const;
     template <typename Visit>
     void forEachSelected(Visit visit) const;
+    // The first of them, or null; cheap for any size of selection.
+    TNode *firstSelected() const;
 
     // Focus: at most one node.
     TNode *focusedNode() const { return m_focused; }

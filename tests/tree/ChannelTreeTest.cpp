@@ -60,6 +60,7 @@ TEST_F(ChannelTreeTest, SelectedNodesComeInTreeOrder)
         for (auto path : c.picks)
             tree.setSelected(NodeAt(tree, path), true);
         EXPECT_EQ(Names(tree.selectedNodes()), c.expected);
+        EXPECT_EQ(tree.firstSelected(), tree.selectedNodes().front());
     }
 }
 

@@ -1,0 +1,594 @@
+#include "app/UMain.h"
+
+#include "app/AppIcons.h"
+#include "app/ChannelTreeView.h"
+#include "app/UAbout.h"
+#include "app/UConfigDir.h"
+#include "channels/CodePages.h"
+#include "channels/FileError.h"
+#include "tree/ChannelListFile.h"
+#include "tree/TreeBuilder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The translator leaves components of tag 1 to 99 alone and handles tag 0.
+void SetTag(QObject *object, int tag)
+{
+    object->setProperty("tag", tag);
+}
+
+struct TCommand {
+    QAction *TfrmMain::*member;
+    const char *name;
+    const char *caption;
+    std::vector<QKeySequence> shortcuts;
+    const char *hint;
+    int icon;
+};
+
+QLabel *PaneTitle(const char *name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignCenter);
+    label->setAutoFillBackground(true); // opaque, so its colour shows the active pane
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+void ColourTitle(QLabel *label, bool active)
+{
+    QPalette palette = label->palette();
+    const QPalette::ColorGroup group = active ? QPalette::Active : QPalette::Inactive;
+    palette.setColor(QPalette::Window, QApplication::palette().color(group, QPalette::Highlight));
+    palette.setColor(QPalette::WindowText, QApplication::palette().color(group, QPalette::HighlightedText));
+    if (!active) {
+        palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Mid));
+        palette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::Light));
+    }
+    label->setPalette(palette);
+}
+
+QString TitleWithPath(TProgramText title, const QString &path)
+{
+    return ProgramText(title) + QStringLiteral(": ") + path;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(const QString &listToOpen, TUserDialogs dialogs, QWidget *parent)
+    : QMainWindow(parent), m_dialogs(std::move(dialogs))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    SetTag(this, 0);
+    setWindowTitle(QStringLiteral("Quillane"));
+    setWindowIcon(ProgramIcon());
+    resize(632, 471);
+    setAcceptDrops(true);
+
+    createActions();
+    createMenus();
+    createToolBars();
+    createPanes();
+
+    m_updateTimer.setSingleShot(true);
+    m_updateTimer.setInterval(0);
+    connect(&m_updateTimer, &QTimer::timeout, this, &TfrmMain::runUpdateHandlers);
+    for (ChannelTree *tree : {&m_source, &m_destination}) {
+        connect(tree, &QAbstractItemModel::rowsInserted, this, &TfrmMain::scheduleUpdate);
+        connect(tree, &QAbstractItemModel::rowsRemoved, this, &TfrmMain::scheduleUpdate);
+        connect(tree, &QAbstractItemModel::modelReset, this, &TfrmMain::scheduleUpdate);
+        connect(tree, &ChannelTree::nodeSelectionChanged, this, &TfrmMain::scheduleUpdate);
+        connect(tree, &ChannelTree::selectionReset, this, &TfrmMain::scheduleUpdate);
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && pnlLeft->isAncestorOf(now))
+            SetActivePane(TPane::Source);
+        else if (now && pnlRight->isAncestorOf(now))
+            SetActivePane(TPane::Destination);
+        scheduleUpdate();
+    });
+
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    m_settingsFilePath = GetConfigDir() + program.completeBaseName() + QStringLiteral(".ini");
+    if (!listToOpen.isEmpty())
+        run([&] { loadList(listToOpen, m_source); });
+    // The Language menu is built here once language files are read.
+    SetActivePane(TPane::Destination);
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::createActions()
+{
+    const TCommand commands[] = {
+        {&TfrmMain::acNew, "acNew", "&New", {QKeySequence(Qt::CTRL | Qt::Key_N)}, "New Channellist", 0},
+        {&TfrmMain::acOpen, "acOpen", "&Open Sourcelist",
+         {QKeySequence(Qt::CTRL | Qt::Key_U), QKeySequence(Qt::CTRL | Qt::Key_F3)}, "Open Channellist", 1},
+        {&TfrmMain::acCloseSource, "acCloseSource", "C&lose Sourcelist", {QKeySequence(Qt::CTRL | Qt::Key_B)},
+         "Close Sourcelist", -1},
+        {&TfrmMain::acOpenDest, "acOpenDest", "Open &Destinationlist",
+         {QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::CTRL | Qt::Key_F2)}, "Open Destinationlist", 1},
+        {&TfrmMain::acSaveDest, "acSaveDest", "&Save Destinationlist", {QKeySequence(Qt::CTRL | Qt::Key_S)},
+         "Save Destinationlist", 2},
+        {&TfrmMain::acSaveAs, "acSaveAs", "Save Destinationlist as...",
+         {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)}, "Save Channellist as", 2},
+        {&TfrmMain::acNewGroup, "acNewGroup", "New Group", {QKeySequence(Qt::Key_Insert)}, "New Group", 3},
+        {&TfrmMain::acRename, "acRename", "&Rename", {QKeySequence(Qt::Key_F2)}, "Rename Entry", 4},
+        {&TfrmMain::acDelete, "acDelete", "&Delete", {QKeySequence(Qt::Key_Delete)}, "Remove Entry", 9},
+        {&TfrmMain::acSaveSelected, "acSaveSelected", "Save Selected", {QKeySequence(Qt::Key_F9)}, "", -1},
+        {&TfrmMain::acExpand, "acExpand", "Expand Tree", {QKeySequence(Qt::Key_F4)}, "", 6},
+        {&TfrmMain::acCollapse, "acCollapse", "Collapse Tree", {QKeySequence(Qt::Key_F3)}, "", 7},
+        {&TfrmMain::acMove, "acMove", "&Move", {QKeySequence(Qt::Key_F5)}, "", -1},
+        {&TfrmMain::acCut, "acCut", "Cut", {QKeySequence(Qt::CTRL | Qt::Key_X)}, "", 10},
+        {&TfrmMain::acPaste, "acPaste", "Paste", {QKeySequence(Qt::CTRL | Qt::Key_V)}, "", 11},
+        {&TfrmMain::acSort, "acSort", "Sort", {QKeySequence(Qt::Key_F6)}, "", -1},
+        {&TfrmMain::acsearch, "acsearch", "Search", {QKeySequence(Qt::CTRL | Qt::Key_F)}, "", 12},
+        {&TfrmMain::acView, "acView", "View", {}, "", -1},
+    };
+    for (const TCommand &command : commands) {
+        auto *action = new QAction(QString::fromLatin1(command.caption), this);
+        action->setObjectName(QLatin1String(command.name));
+        SetTag(action, 0);
+        action->setShortcuts(QList<QKeySequence>(command.shortcuts.begin(), command.shortcuts.end()));
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setToolTip(QString::fromLatin1(command.hint));
+        action->setStatusTip(QString::fromLatin1(command.hint));
+        action->setIcon(ActionIcon(command.icon));
+        addAction(action);
+        this->*command.member = action;
+    }
+    acSort->setCheckable(true);
+    acsearch->setCheckable(true);
+    // Moving, editing, sorting and searching come with their own rules.
+    for (QAction *pending : {acNewGroup, acRename, acDelete, acMove, acCut, acPaste, acSort, acsearch, acView})
+        pending->setEnabled(false);
+
+    connect(acNew, &QAction::triggered, this, [this] { run([this] { acNewExecute(); }); });
+    connect(acOpen, &QAction::triggered, this, [this] { run([this] { acOpenExecute(); }); });
+    connect(acCloseSource, &QAction::triggered, this, [this] { run([this] { acCloseSourceExecute(); }); });
+    connect(acOpenDest, &QAction::triggered, this, [this] { run([this] { acOpenDestExecute(); }); });
+    connect(acSaveDest, &QAction::triggered, this, [this] { run([this] { acSaveDestExecute(); }); });
+    connect(acSaveAs, &QAction::triggered, this, [this] { run([this] { acSaveAsExecute(); }); });
+    connect(acSaveSelected, &QAction::triggered, this, [this] { run([this] { acSaveSelectedExecute(); }); });
+    connect(acExpand, &QAction::triggered, this, [this] { run([this] { acExpandExecute(); }); });
+    connect(acCollapse, &QAction::triggered, this, [this] { run([this] { acCollapseExecute(); }); });
+}
+
+void TfrmMain::createMenus()
+{
+    MainMenu = new QMenuBar(this);
+    MainMenu->setObjectName(QStringLiteral("MainMenu"));
+    SetTag(MainMenu, 0);
+    auto item = [](QMenu *menu, QAction *action, const char *name) {
+        menu->addAction(action);
+        Q_UNUSED(name); // menu items are the commands themselves
+    };
+    auto separator = [](QMenu *menu, const char *name) {
+        QAction *line = menu->addSeparator();
+        line->setObjectName(QLatin1String(name));
+        SetTag(line, 1);
+    };
+    auto menu = [this](QWidget *parent, const QString &title, const char *name) {
+        auto *result = new QMenu(title, parent);
+        result->setObjectName(QLatin1String(name));
+        SetTag(result, 0);
+        connect(result, &QMenu::aboutToShow, this, &TfrmMain::runUpdateHandlers);
+        return result;
+    };
+
+    MenuChannnelList = menu(MainMenu, QStringLiteral("&File"), "MenuChannnelList");
+    item(MenuChannnelList, acNew, "mnuMenuNew");
+    separator(MenuChannnelList, "N12");
+    item(MenuChannnelList, acOpen, "mnuMenuOpen");
+    item(MenuChannnelList, acCloseSource, "mnuMenuClose");
+    separator(MenuChannnelList, "N1");
+    item(MenuChannnelList, acOpenDest, "mnuDestladen");
+    item(MenuChannnelList, acSaveDest, "mnuMenuSave");
+    item(MenuChannnelList, acSaveAs, "mnuSaveAs");
+    separator(MenuChannnelList, "N3");
+    QAction *exit = MenuChannnelList->addAction(QStringLiteral("Exit"), this, &QWidget::close);
+    exit->setObjectName(QStringLiteral("Exit1"));
+    SetTag(exit, 0);
+
+    MenuEntry = menu(MainMenu, QStringLiteral("&Entry"), "MenuEntry");
+    item(MenuEntry, acCut, "Cut1");
+    item(MenuEntry, acPaste, "Paste1");
+    item(MenuEntry, acDelete, "MnuDelete");
+    separator(MenuEntry, "N13");
+    item(MenuEntry, acNewGroup, "MnuNewProvider");
+    separator(MenuEntry, "N9");
+    item(MenuEntry, acSaveSelected, "mnuSaveSelected1");
+    separator(MenuEntry, "N5");
+    item(MenuEntry, acMove, "Move2");
+    item(MenuEntry, acRename, "MnuRename");
+    separator(MenuEntry, "N11");
+    item(MenuEntry, acsearch, "Search1");
+    item(MenuEntry, acSort, "Sort1");
+    separator(MenuEntry, "N4");
+    item(MenuEntry, acExpand, "mnuExpandTree1");
+    item(MenuEntry, acCollapse, "mnuCollapseTree1");
+
+    Help1 = menu(MainMenu, QStringLiteral("&Help"), "Help1");
+    mnuLanguage = menu(Help1, QStringLiteral("Language"), "mnuLanguage");
+    Help1->addMenu(mnuLanguage);
+    separator(Help1, "N10");
+    QAction *info = Help1->addAction(QStringLiteral("Info"), this, [this] { ShowAbout(this); });
+    info->setObjectName(QStringLiteral("Info1"));
+    SetTag(info, 0);
+
+    for (QMenu *top : {MenuChannnelList, MenuEntry, Help1})
+        MainMenu->addMenu(top);
+
+    PopupMenu1 = menu(this, QString(), "PopupMenu1");
+    item(PopupMenu1, acOpen, "OpenSourcelist1");
+    item(PopupMenu1, acOpenDest, "Load1");
+    separator(PopupMenu1, "N7");
+    item(PopupMenu1, acNewGroup, "mnuNewGroup1");
+    separator(PopupMenu1, "N2");
+    item(PopupMenu1, acCut, "Cut2");
+    item(PopupMenu1, acPaste, "Paste2");
+    item(PopupMenu1, acDelete, "mnuDelete1");
+    separator(PopupMenu1, "N15");
+    item(PopupMenu1, acsearch, "s2");
+    item(PopupMenu1, acSort, "Sort2");
+    separator(PopupMenu1, "N14");
+    item(PopupMenu1, acMove, "Move1");
+    separator(PopupMenu1, "N8");
+    item(PopupMenu1, acSaveSelected, "mnuSaveSelected");
+    separator(PopupMenu1, "N6");
+    item(PopupMenu1, acExpand, "mnuExpandtree2");
+    item(PopupMenu1, acCollapse, "mnuCollapseTree2");
+}
+
+void TfrmMain::createToolBars()
+{
+    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    SetTag(ToolBar1, 0);
+    ToolBar1->addWidget(MainMenu); // the main menu as a row of flat buttons
+
+    tbMain = addToolBar(QStringLiteral("tbMain"));
+    tbMain->setObjectName(QStringLiteral("tbMain"));
+    SetTag(tbMain, 1);
+    tbMain->setIconSize(QSize(16, 16));
+    auto button = [this](QAction *action, const char *name, int tag) {
+        tbMain->addAction(action);
+        QWidget *widget = tbMain->widgetForAction(action);
+        widget->setObjectName(QLatin1String(name));
+        SetTag(widget, tag);
+    };
+    auto separator = [this](const char *name, int tag) {
+        QAction *line = tbMain->addSeparator();
+        line->setObjectName(QLatin1String(name));
+        SetTag(line, tag);
+    };
+    button(acNew, "btnNew", 1);
+    button(acOpen, "btnOpen", 1);
+    button(acSaveDest, "btnSave", 1);
+    separator("ToolButton4", 1);
+    button(acCut, "ToolButton2", 0);
+    button(acPaste, "ToolButton3", 0);
+    button(acDelete, "btnRemove", 1);
+    separator("ToolButton7", 1);
+    button(acsearch, "ToolButton5", 1);
+    separator("ToolButton6", 0);
+    button(acNewGroup, "btnNewProvider", 1);
+    button(acRename, "btnRename", 1);
+    separator("ToolButton1", 1);
+    button(acExpand, "btnExpand", 1);
+    button(acCollapse, "btnCollapse", 1);
+}
+
+void TfrmMain::createPanes()
+{
+    spltPanel = new QSplitter(Qt::Horizontal, this);
+    spltPanel->setObjectName(QStringLiteral("spltPanel"));
+    SetTag(spltPanel, 0);
+    spltPanel->setOpaqueResize(true);
+    spltPanel->setChildrenCollapsible(false);
+    spltPanel->setHandleWidth(5);
+
+    pnlLeft = new QWidget(spltPanel);
+    pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+    SetTag(pnlLeft, 0);
+    auto *left = new QVBoxLayout(pnlLeft);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    lblLeft = PaneTitle("lblLeft", pnlLeft);
+    SetTag(lblLeft, 1);
+    Panel1 = new QWidget(pnlLeft);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    SetTag(Panel1, 1);
+    auto *search = new QHBoxLayout(Panel1);
+    search->setContentsMargins(2, 2, 2, 2);
+    Edit1 = new QLineEdit(Panel1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    SetTag(Edit1, 1);
+    search->addWidget(Edit1);
+    Panel1->hide();
+    treeSource = new ChannelTreeView(&m_source, pnlLeft);
+    treeSource->setObjectName(QStringLiteral("treeSource"));
+    SetTag(treeSource, 1);
+    left->addWidget(lblLeft);
+    left->addWidget(Panel1);
+    left->addWidget(treeSource);
+
+    pnlRight = new QWidget(spltPanel);
+    pnlRight->setObjectName(QStringLiteral("pnlRight"));
+    SetTag(pnlRight, 0);
+    auto *right = new QVBoxLayout(pnlRight);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    lblRight = PaneTitle("lblRight", pnlRight);
+    SetTag(lblRight, 1);
+    treeDest = new ChannelTreeView(&m_destination, pnlRight);
+    treeDest->setObjectName(QStringLiteral("treeDest"));
+    SetTag(treeDest, 1);
+    treeDest->setRightClickSelects(true);
+    right->addWidget(lblRight);
+    right->addWidget(treeDest);
+
+    for (ChannelTreeView *view : {treeSource, treeDest}) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &at) {
+            PopupMenu1->popup(view->viewport()->mapToGlobal(at));
+        });
+        view->setMinimumWidth(150);
+    }
+    connect(treeSource, &ChannelTreeView::mousePressed, this, [this] { SetActivePane(TPane::Source); });
+    connect(treeDest, &ChannelTreeView::mousePressed, this, [this] { SetActivePane(TPane::Destination); });
+    spltPanel->setSizes({323, 304});
+    setCentralWidget(spltPanel);
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TfrmMain::FormShow()
+{
+    // The stored language is applied here once language files are read.
+    SetActivePane(TPane::Source);
+    lblRight->setText(ProgramText(TProgramText::DestinationList));
+    lblLeft->setText(ProgramText(TProgramText::SourceList));
+    run([this] { acNewExecute(); });
+    runUpdateHandlers();
+}
+
+bool TfrmMain::IsDestinationActive() const
+{
+    return lblLeft->property("tag").toInt() == 0;
+}
+
+void TfrmMain::SetActivePane(TPane pane)
+{
+    const bool destination = pane == TPane::Destination;
+    if (destination == IsDestinationActive() && m_activePaneShown)
+        return;
+    m_activePaneShown = true;
+    SetTag(lblLeft, destination ? 0 : 1);
+    ColourTitle(lblLeft, !destination);
+    ColourTitle(lblRight, destination);
+}
+
+bool TfrmMain::event(QEvent *event)
+{
+    // Tab while the window itself holds the focus switches the pane; in a
+    // control it moves the focus, and the pane follows the focus.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Tab
+        && (!focusWidget() || focusWidget() == this)) {
+        SetActivePane(IsDestinationActive() ? TPane::Source : TPane::Destination);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TfrmMain::scheduleUpdate()
+{
+    m_updateTimer.start();
+}
+
+void TfrmMain::runUpdateHandlers()
+{
+    if (m_updating)
+        return;
+    m_updating = true;
+    acCloseSourceUpdate();
+    acSaveDestUpdate();
+    acSaveAsUpdate();
+    acSaveSelectedUpdate();
+    m_updating = false;
+}
+
+void TfrmMain::run(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const TFileError &error) {
+        m_dialogs.showError(this, error.message());
+    }
+    scheduleUpdate();
+}
+
+void TfrmMain::loadList(const QString &path, ChannelTree &tree)
+{
+    if (LoadChannelList(path, tree) == TLoadOutcome::WrongHeader)
+        m_dialogs.showMessage(this, ProgramText(TProgramText::WrongChannelfile));
+}
+
+QString TfrmMain::dialogTitle(TProgramText pane) const
+{
+    return ProgramText(TProgramText::SelectFile).replace(QStringLiteral("%s"), ProgramText(pane));
+}
+
+void TfrmMain::acNewExecute()
+{
+    m_destination.clear();
+    FindOrAddRoot(WideToAnsi(ProgramText(TProgramText::NewRoot)), m_destination);
+    m_destinationFileName.clear();
+    lblRight->setText(ProgramText(TProgramText::DestinationList));
+}
+
+void TfrmMain::acOpenExecute()
+{
+    const QString path = m_dialogs.askOpenFile(this, dialogTitle(TProgramText::SourceList), GetConfigDir());
+    if (path.isEmpty())
+        return;
+    loadList(path, m_source);
+    lblLeft->setText(TitleWithPath(TProgramText::SourceList, path));
+    treeSource->setFocus();
+    SetActivePane(TPane::Source);
+    m_source.clearSelection();
+    if (TNode *first = m_source.firstTopLevel()) {
+        treeSource->focusNode(first);
+        m_source.setSelected(first, true);
+    }
+}
+
+void TfrmMain::acCloseSourceExecute()
+{
+    m_source.clear();
+    lblLeft->setText(ProgramText(TProgramText::SourceList));
+}
+
+void TfrmMain::acOpenDestExecute()
+{
+    const QString path = m_dialogs.askOpenFile(this, dialogTitle(TProgramText::DestinationList), GetConfigDir());
+    if (path.isEmpty())
+        return;
+    loadList(path, m_destination);
+    m_destinationFileName = path;
+    lblRight->setText(TitleWithPath(TProgramText::DestinationList, path));
+}
+
+void TfrmMain::acSaveDestExecute()
+{
+    if (m_destinationFileName.isEmpty())
+        acSaveAsExecute();
+    else
+        SaveDestination(m_destinationFileName);
+}
+
+void TfrmMain::acSaveAsExecute()
+{
+    const QString name = AskSaveFileName();
+    if (name.isEmpty())
+        return;
+    m_destinationFileName = name;
+    SaveDestination(name);
+    lblRight->setText(TitleWithPath(TProgramText::DestinationList, name));
+}
+
+QString TfrmMain::AskSaveFileName()
+{
+    m_saveRequest.title = dialogTitle(TProgramText::DestinationList);
+    m_saveRequest.folder = GetConfigDir();
+    if (!m_dialogs.askSaveFile(this, m_saveRequest))
+        return {};
+    return WithSaveTypeExtension(m_saveRequest.fileName, m_saveRequest.type);
+}
+
+void TfrmMain::SaveDestination(const QString &name)
+{
+    // Every node, also inside collapsed ones; afterwards none is selected.
+    TSelectionChange change(m_destination);
+    m_destination.selectAll();
+    try {
+        SaveChannelList(name, m_destination);
+    } catch (...) {
+        m_destination.clearSelection();
+        throw;
+    }
+    m_destination.clearSelection();
+}
+
+void TfrmMain::acSaveSelectedExecute()
+{
+    if (m_destination.selectedCount() == 0)
+        return;
+    m_saveRequest.fileName = QStringLiteral("selection.ini");
+    m_saveRequest.type = TSaveType::Ini;
+    const QString name = AskSaveFileName();
+    if (!name.isEmpty())
+        SaveChannelList(name, m_destination);
+}
+
+void TfrmMain::acExpandExecute()
+{
+    (IsDestinationActive() ? treeDest : treeSource)->setAllExpanded(true);
+}
+
+void TfrmMain::acCollapseExecute()
+{
+    (IsDestinationActive() ? treeDest : treeSource)->setAllExpanded(false);
+}
+
+void TfrmMain::acCloseSourceUpdate()
+{
+    acCloseSource->setEnabled(m_source.topLevelCount() > 0);
+}
+
+void TfrmMain::acSaveDestUpdate()
+{
+    acSaveDest->setEnabled(!m_destinationFileName.isEmpty());
+}
+
+void TfrmMain::acSaveAsUpdate()
+{
+    acSaveAs->setEnabled(m_destination.topLevelCount() > 0);
+}
+
+void TfrmMain::acSaveSelectedUpdate()
+{
+    // The first selected node in tree order must be a channel.
+    const TNode *first = m_destination.firstSelected();
+    acSaveSelected->setEnabled(first && IsChannelKind(first->kind));
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent *event)
+{
+    loadDroppedFiles(event->mimeData()->urls());
+    event->acceptProposedAction();
+}
+
+void TfrmMain::loadDroppedFiles(const QList<QUrl> &urls)
+{
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile()) {
+            run([&] { loadList(url.toLocalFile(), m_source); });
+            return;
+        }
+    }
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The main window: two channel lists side by side, the source on the left
+// and the destination on the right, with the menus, the button band and the
+// commands that work on them.
+
+#include "app/UserDialogs.h"
+#include "channels/ProgramTexts.h"
+#include "tree/ChannelTree.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <functional>
+
+class ChannelTreeView;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QSplitter;
+class QToolBar;
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // `listToOpen`, when not empty, is loaded into the source list.
+    explicit TfrmMain(const QString &listToOpen = QString(), TUserDialogs dialogs = TUserDialogs::Standard(),
+                      QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    ChannelTree &sourceTree() { return m_source; }
+    ChannelTree &destinationTree() { return m_destination; }
+    const QString &destinationFileName() const { return m_destinationFileName; }
+    const QString &settingsFilePath() const { return m_settingsFilePath; }
+
+    bool IsDestinationActive() const;
+    enum class TPane { Source, Destination };
+    void SetActivePane(TPane pane);
+
+    // Runs every update handler; the window does so whenever it goes idle.
+    void runUpdateHandlers();
+
+    // The commands.
+    QAction *acNew, *acOpen, *acCloseSource, *acOpenDest, *acSaveDest, *acSaveAs, *acNewGroup, *acRename,
+        *acDelete, *acSaveSelected, *acExpand, *acCollapse, *acMove, *acCut, *acPaste, *acSort, *acsearch,
+        *acView;
+
+    // The controls.
+    QToolBar *ToolBar1, *tbMain;
+    QMenuBar *MainMenu;
+    QMenu *MenuChannnelList, *MenuEntry, *Help1, *mnuLanguage, *PopupMenu1;
+    QWidget *pnlLeft, *pnlRight, *Panel1;
+    QLabel *lblLeft, *lblRight;
+    QLineEdit *Edit1;
+    QSplitter *spltPanel;
+    ChannelTreeView *treeSource, *treeDest;
+
+    // Command handlers.
+    void acNewExecute();
+    void acOpenExecute();
+    void acCloseSourceExecute();
+    void acOpenDestExecute();
+    void acSaveDestExecute();
+    void acSaveAsExecute();
+    void acSaveSelectedExecute();
+    void acExpandExecute();
+    void acCollapseExecute();
+    void acCloseSourceUpdate();
+    void acSaveDestUpdate();
+    void acSaveAsUpdate();
+    void acSaveSelectedUpdate();
+
+    // A file dropped on the window: the first local file goes to the source list.
+    void loadDroppedFiles(const QList<QUrl> &urls);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void createPanes();
+    void FormShow();
+    void scheduleUpdate();
+
+    // Loads a list and shows the message of a rejected binary file.
+    void loadList(const QString &path, ChannelTree &tree);
+    QString AskSaveFileName();
+    void SaveDestination(const QString &name);
+    QString dialogTitle(TProgramText pane) const;
+    // Runs a command; a file error ends it and is shown in an error box.
+    void run(const std::function<void()> &command);
+
+    ChannelTree m_source;
+    ChannelTree m_destination;
+    TUserDialogs m_dialogs;
+    TSaveFileRequest m_saveRequest;
+    QString m_destinationFileName;
+    QString m_settingsFilePath;
+    bool m_shown = false;
+    bool m_activePaneShown = false;
+    bool m_updating = false;
+    QTimer m_updateTimer;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// The questions the window asks the user: file dialogs and message boxes.
+// Tests put their own answers in place of the real dialogs.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The file types of the save dialog, in its order.
+enum class TSaveType { Binary = 1, TabSeparated = 2, Ini = 3 };
+
+struct TSaveFileRequest {
+    QString title;
+    QString folder;
+    QString fileName = QStringLiteral("channels.dat"); // offered, and what was chosen
+    TSaveType type = TSaveType::Binary;                // offered, and what was chosen
+};
+
+struct TUserDialogs {
+    // A file to open, or empty when the user cancels.
+    std::function<QString(QWidget *parent, const QString &title, const QString &folder)> askOpenFile;
+    // True when the user chose a file; the request then holds its name and type.
+    std::function<bool(QWidget *parent, TSaveFileRequest &request)> askSaveFile;
+    // A message with an OK button.
+    std::function<void(QWidget *parent, const QString &text)> showMessage;
+    // A file error of the system, in an error box.
+    std::function<void(QWidget *parent, const QString &text)> showError;
+
+    // The real dialogs.
+    static TUserDialogs Standard();
+};
+
+// The extension of a save type: ".dat", ".csv" or ".ini".
+QString SaveTypeExtension(TSaveType type);
+
+// The name with its extension replaced by (or, without one, followed by) the
+// extension of the type.
+QString WithSaveTypeExtension(const QString &fileName, TSaveType type);

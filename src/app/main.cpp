@@ -1,0 +1,14 @@
+#include "app/UConfigDir.h"
+#include "app/UMain.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    ReadUserMode();
+    const QStringList arguments = QApplication::arguments();
+    TfrmMain window(arguments.size() > 1 ? arguments.at(1) : QString());
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,292 @@
+#include "app/UMain.h"
+
+#include "../support/Records.h"
+#include "../support/TempFolder.h"
+#include "../tree/TreeTestSupport.h"
+#include "app/ChannelTreeView.h"
+#include "app/UConfigDir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+// The window with the user's answers given in advance.
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() { ReadUserModeFor(files.path("program")); }
+
+    TfrmMain &Window(const QString &listToOpen = QString())
+    {
+        TUserDialogs dialogs;
+        dialogs.askOpenFile = [this](QWidget *, const QString &title, const QString &) {
+            openTitles.push_back(title);
+            QString answer = openAnswers.empty() ? QString() : openAnswers.front();
+            if (!openAnswers.empty())
+                openAnswers.pop_front();
+            return answer;
+        };
+        dialogs.askSaveFile = [this](QWidget *, TSaveFileRequest &request) {
+            offered.push_back(request);
+            if (saveAnswers.empty())
+                return false;
+            request.fileName = saveAnswers.front().fileName;
+            request.type = saveAnswers.front().type;
+            saveAnswers.pop_front();
+            return true;
+        };
+        dialogs.showMessage = [this](QWidget *, const QString &text) { messages << text; };
+        dialogs.showError = [this](QWidget *, const QString &text) { errors << text; };
+        m_window = std::make_unique<TfrmMain>(listToOpen, dialogs);
+        m_window->show();
+        m_window->runUpdateHandlers();
+        return *m_window;
+    }
+
+    static std::string Text(const QLabel *label) { return label->text().toStdString(); }
+
+    TTempFolder files;
+    std::deque<QString> openAnswers;
+    std::deque<TSaveFileRequest> saveAnswers;
+    std::vector<TSaveFileRequest> offered;
+    QStringList openTitles, messages, errors;
+
+private:
+    std::unique_ptr<TfrmMain> m_window;
+};
+
+TEST_F(MainWindowTest, StartsWithAnEmptySourceAndANewDestination)
+{
+    TfrmMain &window = Window();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillane"));
+    EXPECT_EQ(Text(window.lblLeft), "Source Channellist");
+    EXPECT_EQ(Text(window.lblRight), "Destination Channellist");
+    EXPECT_FALSE(window.IsDestinationActive());
+    EXPECT_TRUE(window.sourceTree().isEmpty());
+    EXPECT_EQ(Outline(window.destinationTree()), "0 New Root\n  1 Video\n  2 Audio\n");
+    EXPECT_TRUE(window.destinationTree().topLevel(0)->isSelected());
+    EXPECT_FALSE(window.acSaveDest->isEnabled());
+    EXPECT_FALSE(window.acCloseSource->isEnabled());
+    EXPECT_TRUE(window.acSaveAs->isEnabled());
+    EXPECT_TRUE(window.treeDest->selectionModel()->isSelected(window.destinationTree().index(0, 0)))
+        << "the view shows the tree's selection";
+}
+
+TEST_F(MainWindowTest, CommandTable)
+{
+    TfrmMain &window = Window();
+    const struct { QAction *action; const char *name; const char *caption; QList<QKeySequence> keys; } commands[] = {
+        {window.acNew, "acNew", "&New", {QKeySequence(QStringLiteral("Ctrl+N"))}},
+        {window.acOpen, "acOpen", "&Open Sourcelist", {QKeySequence(QStringLiteral("Ctrl+U")), QKeySequence(QStringLiteral("Ctrl+F3"))}},
+        {window.acCloseSource, "acCloseSource", "C&lose Sourcelist", {QKeySequence(QStringLiteral("Ctrl+B"))}},
+        {window.acOpenDest, "acOpenDest", "Open &Destinationlist", {QKeySequence(QStringLiteral("Ctrl+O")), QKeySequence(QStringLiteral("Ctrl+F2"))}},
+        {window.acSaveDest, "acSaveDest", "&Save Destinationlist", {QKeySequence(QStringLiteral("Ctrl+S"))}},
+        {window.acSaveAs, "acSaveAs", "Save Destinationlist as...", {QKeySequence(QStringLiteral("Ctrl+Alt+S"))}},
+        {window.acNewGroup, "acNewGroup", "New Group", {QKeySequence(QStringLiteral("Ins"))}},
+        {window.acRename, "acRename", "&Rename", {QKeySequence(QStringLiteral("F2"))}},
+        {window.acDelete, "acDelete", "&Delete", {QKeySequence(QStringLiteral("Del"))}},
+        {window.acSaveSelected, "acSaveSelected", "Save Selected", {QKeySequence(QStringLiteral("F9"))}},
+        {window.acExpand, "acExpand", "Expand Tree", {QKeySequence(QStringLiteral("F4"))}},
+        {window.acCollapse, "acCollapse", "Collapse Tree", {QKeySequence(QStringLiteral("F3"))}},
+        {window.acMove, "acMove", "&Move", {QKeySequence(QStringLiteral("F5"))}},
+        {window.acCut, "acCut", "Cut", {QKeySequence(QStringLiteral("Ctrl+X"))}},
+        {window.acPaste, "acPaste", "Paste", {QKeySequence(QStringLiteral("Ctrl+V"))}},
+        {window.acSort, "acSort", "Sort", {QKeySequence(QStringLiteral("F6"))}},
+        {window.acsearch, "acsearch", "Search", {QKeySequence(QStringLiteral("Ctrl+F"))}},
+        {window.acView, "acView", "View", {}},
+    };
+    for (const auto &c : commands) {
+        EXPECT_EQ(c.action->objectName().toStdString(), c.name);
+        EXPECT_EQ(c.action->text().toStdString(), c.caption) << c.name;
+        EXPECT_EQ(c.action->shortcuts(), c.keys) << c.name;
+    }
+    EXPECT_TRUE(window.acSort->isCheckable() && window.acsearch->isCheckable());
+}
+
+TEST_F(MainWindowTest, ListOnTheCommandLineGoesToTheSource)
+{
+    const QString list = files.write("start.dat", BinaryListBytes({SatChannel("Astra", "News", "ZDF")}));
+    TfrmMain &window = Window(list);
+    EXPECT_EQ(window.sourceTree().topLevel(0)->data.Name, QStringLiteral("Astra"));
+    EXPECT_EQ(Text(window.lblLeft), "Source Channellist");
+    EXPECT_TRUE(window.acCloseSource->isEnabled());
+}
+
+TEST_F(MainWindowTest, OpenSourcelistShowsThePathAndFocusesTheFirstRoot)
+{
+    TfrmMain &window = Window();
+    const QString list = files.write("in.dat", BinaryListBytes({SatChannel("Astra", "News", "ZDF"),
+                                                                SatChannel("Hotbird", "News", "RAI")}));
+    openAnswers = {list};
+    window.SetActivePane(TfrmMain::TPane::Destination);
+    window.acOpen->trigger();
+    EXPECT_EQ(openTitles.value(0).toStdString(), "Select the Source Channellist file");
+    EXPECT_EQ(window.lblLeft->text(), QStringLiteral("Source Channellist: ") + list);
+    EXPECT_FALSE(window.IsDestinationActive());
+    ChannelTree &source = window.sourceTree();
+    EXPECT_EQ(source.selectedNodes(), std::vector<TNode *>{source.topLevel(0)});
+    EXPECT_EQ(source.focusedNode(), source.topLevel(0));
+
+    openAnswers = {files.write("bad.dat", "no list")};
+    window.acOpen->trigger();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Wrong Channelfile")});
+    EXPECT_TRUE(source.isEmpty());
+    EXPECT_TRUE(window.lblLeft->text().endsWith(QStringLiteral("bad.dat")));
+
+    openAnswers = {};
+    window.acOpen->trigger(); // cancelled: nothing changes
+    EXPECT_TRUE(window.lblLeft->text().endsWith(QStringLiteral("bad.dat")));
+}
+
+TEST_F(MainWindowTest, OpenDestinationlistThatDoesNotExist)
+{
+    TfrmMain &window = Window();
+    const QString missing = files.path("missing.dat");
+    openAnswers = {missing};
+    window.acOpenDest->trigger();
+    window.runUpdateHandlers();
+    EXPECT_TRUE(window.destinationTree().isEmpty());
+    EXPECT_EQ(window.lblRight->text(), QStringLiteral("Destination Channellist: ") + missing);
+    EXPECT_EQ(window.destinationFileName(), missing);
+    EXPECT_TRUE(window.acSaveDest->isEnabled());
+    EXPECT_FALSE(window.acSaveAs->isEnabled());
+    window.acSaveDest->trigger();
+    EXPECT_FALSE(QFile::exists(missing)) << "an empty list writes nothing";
+}
+
+TEST_F(MainWindowTest, SaveAsGivesTheNameTheTypesExtension)
+{
+    TfrmMain &window = Window();
+    const struct { const char *typed; TSaveType type; const char *saved; QByteArray start; } cases[] = {
+        {"list", TSaveType::Binary, "list.dat", "\x04" "B2C2"},
+        {"list.txt", TSaveType::TabSeparated, "list.csv", "Root\tCategory"},
+        {"sel.dat", TSaveType::Ini, "sel.ini", "[Channel0]"},
+    };
+    const QString source = files.write("in.dat", BinaryListBytes({SatChannel("Astra", "News", "ZDF")}));
+    openAnswers = {source};
+    window.acOpenDest->trigger();
+    for (const auto &c : cases) {
+        saveAnswers = {TSaveFileRequest{QString(), QString(), files.path(c.typed), c.type}};
+        window.acSaveAs->trigger();
+        const QString saved = files.path(c.saved);
+        EXPECT_TRUE(TTempFolder::read(saved).startsWith(c.start)) << c.saved;
+        EXPECT_EQ(window.destinationFileName(), saved);
+        EXPECT_EQ(window.lblRight->text(), QStringLiteral("Destination Channellist: ") + saved);
+        EXPECT_EQ(window.destinationTree().selectedCount(), 0) << "nothing stays selected";
+    }
+    EXPECT_EQ(offered.front().fileName, QStringLiteral("channels.dat")) << "the first offer";
+    EXPECT_EQ(offered.front().title.toStdString(), "Select the Destination Channellist file");
+}
+
+TEST_F(MainWindowTest, FailedSaveShowsTheErrorAndKeepsGoing)
+{
+    TfrmMain &window = Window();
+    saveAnswers = {TSaveFileRequest{QString(), QString(), files.path("no/folder/list"), TSaveType::Binary}};
+    window.acSaveAs->trigger();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().startsWith(files.path("no/folder/list.dat") + QStringLiteral(": ")));
+    EXPECT_EQ(window.destinationTree().selectedCount(), 0);
+    window.acNew->trigger(); // alive
+    EXPECT_EQ(window.destinationTree().topLevelCount(), 1);
+}
+
+TEST_F(MainWindowTest, NewAndCloseSourcelist)
+{
+    TfrmMain &window = Window();
+    openAnswers = {files.write("a.dat", BinaryListBytes({SatChannel("A", "B", "C")})),
+                   files.write("b.dat", BinaryListBytes({SatChannel("D", "E", "F")}))};
+    window.acOpen->trigger();
+    window.acOpenDest->trigger();
+    window.acNew->trigger();
+    window.runUpdateHandlers();
+    EXPECT_EQ(Outline(window.destinationTree()), "0 New Root\n  1 Video\n  2 Audio\n");
+    EXPECT_TRUE(window.destinationFileName().isEmpty());
+    EXPECT_FALSE(window.acSaveDest->isEnabled());
+    EXPECT_EQ(Text(window.lblRight), "Destination Channellist");
+
+    window.acCloseSource->trigger();
+    window.runUpdateHandlers();
+    EXPECT_TRUE(window.sourceTree().isEmpty());
+    EXPECT_EQ(Text(window.lblLeft), "Source Channellist");
+    EXPECT_FALSE(window.acCloseSource->isEnabled());
+}
+
+TEST_F(MainWindowTest, SaveSelectedWritesExactlyTheSelection)
+{
+    TfrmMain &window = Window();
+    openAnswers = {files.write("d.dat", BinaryListBytes({SatChannel("R", "C", "a", 1), SatChannel("R", "C", "b", 2),
+                                                         SatChannel("R", "C", "c", 3)}))};
+    window.acOpenDest->trigger();
+    ChannelTree &dest = window.destinationTree();
+    dest.clearSelection();
+    window.runUpdateHandlers();
+    EXPECT_FALSE(window.acSaveSelected->isEnabled());
+    dest.setSelected(NodeAt(dest, {0}), true);
+    window.runUpdateHandlers();
+    EXPECT_FALSE(window.acSaveSelected->isEnabled()) << "the first selected node must be a channel";
+    dest.clearSelection();
+    dest.setSelected(NodeAt(dest, {0, 0, 0, 2}), true);
+    dest.setSelected(NodeAt(dest, {0, 0, 0, 0}), true);
+    window.runUpdateHandlers();
+    ASSERT_TRUE(window.acSaveSelected->isEnabled());
+
+    saveAnswers = {TSaveFileRequest{QString(), QString(), files.path("selection.ini"), TSaveType::Ini}};
+    const QString before = window.destinationFileName();
+    window.acSaveSelected->trigger();
+    EXPECT_EQ(offered.back().fileName, QStringLiteral("selection.ini"));
+    EXPECT_EQ(offered.back().type, TSaveType::Ini);
+    const QByteArray saved = TTempFolder::read(files.path("selection.ini"));
+    EXPECT_EQ(saved.count("[Channel"), 2);
+    EXPECT_TRUE(saved.contains("Name=a\r\n") && saved.contains("Name=c\r\n"));
+    EXPECT_EQ(window.destinationFileName(), before);
+}
+
+TEST_F(MainWindowTest, DroppedFileLoadsIntoTheSource)
+{
+    TfrmMain &window = Window();
+    const QString first = files.write("first.dat", BinaryListBytes({SatChannel("First", "C", "n")}));
+    const QString second = files.write("second.dat", BinaryListBytes({SatChannel("Second", "C", "n")}));
+    window.loadDroppedFiles({QUrl(QStringLiteral("https://example.invalid/x.dat")), QUrl::fromLocalFile(first),
+                             QUrl::fromLocalFile(second)});
+    EXPECT_EQ(window.sourceTree().topLevel(0)->data.Name, QStringLiteral("First"));
+    EXPECT_EQ(Text(window.lblLeft), "Source Channellist");
+    EXPECT_EQ(Outline(window.destinationTree()), "0 New Root\n  1 Video\n  2 Audio\n");
+}
+
+TEST_F(MainWindowTest, ActivePaneFollowsMouseFocusAndTab)
+{
+    TfrmMain &window = Window();
+    QTest::mouseClick(window.treeDest->viewport(), Qt::LeftButton);
+    EXPECT_TRUE(window.IsDestinationActive());
+    QTest::mouseClick(window.treeSource->viewport(), Qt::LeftButton);
+    EXPECT_FALSE(window.IsDestinationActive());
+
+    window.setFocus();
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_TRUE(window.IsDestinationActive());
+    const QColor active = window.lblRight->palette().color(QPalette::Window);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_FALSE(window.IsDestinationActive());
+    EXPECT_EQ(window.lblLeft->palette().color(QPalette::Window), active);
+}
+
+TEST_F(MainWindowTest, ExpandAndCollapseTheActivePane)
+{
+    TfrmMain &window = Window();
+    window.SetActivePane(TfrmMain::TPane::Destination);
+    window.acExpand->trigger();
+    ChannelTree &dest = window.destinationTree();
+    EXPECT_TRUE(window.treeDest->isExpanded(dest.index(0, 0)));
+    EXPECT_TRUE(dest.topLevel(0)->isExpanded());
+    window.acCollapse->trigger();
+    EXPECT_FALSE(window.treeDest->isExpanded(dest.index(0, 0)));
+}
+
+} // namespace
