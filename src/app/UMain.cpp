@@ -180,15 +180,6 @@ void TfrmMain::createMenus()
     MainMenu = new QMenuBar(this);
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
     SetTag(MainMenu, 0);
-    auto item = [](QMenu *menu, QAction *action, const char *name) {
-        menu->addAction(action);
-        Q_UNUSED(name); // menu items are the commands themselves
-    };
-    auto separator = [](QMenu *menu, const char *name) {
-        QAction *line = menu->addSeparator();
-        line->setObjectName(QLatin1String(name));
-        SetTag(line, 1);
-    };
     auto menu = [this](QWidget *parent, const QString &title, const char *name) {
         auto *result = new QMenu(title, parent);
         result->setObjectName(QLatin1String(name));
@@ -196,43 +187,41 @@ void TfrmMain::createMenus()
         connect(result, &QMenu::aboutToShow, this, &TfrmMain::runUpdateHandlers);
         return result;
     };
+    // Commands in menu order; no command is a separator of that name.
+    struct TEntry {
+        QAction *command;
+        const char *separator;
+    };
+    auto fill = [](QMenu *target, std::initializer_list<TEntry> entries) {
+        for (const TEntry &entry : entries) {
+            if (entry.command) {
+                target->addAction(entry.command);
+                continue;
+            }
+            QAction *line = target->addSeparator();
+            line->setObjectName(QLatin1String(entry.separator));
+            SetTag(line, 1);
+        }
+    };
 
     MenuChannnelList = menu(MainMenu, QStringLiteral("&File"), "MenuChannnelList");
-    item(MenuChannnelList, acNew, "mnuMenuNew");
-    separator(MenuChannnelList, "N12");
-    item(MenuChannnelList, acOpen, "mnuMenuOpen");
-    item(MenuChannnelList, acCloseSource, "mnuMenuClose");
-    separator(MenuChannnelList, "N1");
-    item(MenuChannnelList, acOpenDest, "mnuDestladen");
-    item(MenuChannnelList, acSaveDest, "mnuMenuSave");
-    item(MenuChannnelList, acSaveAs, "mnuSaveAs");
-    separator(MenuChannnelList, "N3");
+    fill(MenuChannnelList, {{acNew, nullptr}, {nullptr, "N12"}, {acOpen, nullptr}, {acCloseSource, nullptr},
+                            {nullptr, "N1"}, {acOpenDest, nullptr}, {acSaveDest, nullptr}, {acSaveAs, nullptr},
+                            {nullptr, "N3"}});
     QAction *exit = MenuChannnelList->addAction(QStringLiteral("Exit"), this, &QWidget::close);
     exit->setObjectName(QStringLiteral("Exit1"));
     SetTag(exit, 0);
 
     MenuEntry = menu(MainMenu, QStringLiteral("&Entry"), "MenuEntry");
-    item(MenuEntry, acCut, "Cut1");
-    item(MenuEntry, acPaste, "Paste1");
-    item(MenuEntry, acDelete, "MnuDelete");
-    separator(MenuEntry, "N13");
-    item(MenuEntry, acNewGroup, "MnuNewProvider");
-    separator(MenuEntry, "N9");
-    item(MenuEntry, acSaveSelected, "mnuSaveSelected1");
-    separator(MenuEntry, "N5");
-    item(MenuEntry, acMove, "Move2");
-    item(MenuEntry, acRename, "MnuRename");
-    separator(MenuEntry, "N11");
-    item(MenuEntry, acsearch, "Search1");
-    item(MenuEntry, acSort, "Sort1");
-    separator(MenuEntry, "N4");
-    item(MenuEntry, acExpand, "mnuExpandTree1");
-    item(MenuEntry, acCollapse, "mnuCollapseTree1");
+    fill(MenuEntry, {{acCut, nullptr}, {acPaste, nullptr}, {acDelete, nullptr}, {nullptr, "N13"},
+                     {acNewGroup, nullptr}, {nullptr, "N9"}, {acSaveSelected, nullptr}, {nullptr, "N5"},
+                     {acMove, nullptr}, {acRename, nullptr}, {nullptr, "N11"}, {acsearch, nullptr}, {acSort, nullptr},
+                     {nullptr, "N4"}, {acExpand, nullptr}, {acCollapse, nullptr}});
 
     Help1 = menu(MainMenu, QStringLiteral("&Help"), "Help1");
     mnuLanguage = menu(Help1, QStringLiteral("Language"), "mnuLanguage");
     Help1->addMenu(mnuLanguage);
-    separator(Help1, "N10");
+    fill(Help1, {{nullptr, "N10"}});
     QAction *info = Help1->addAction(QStringLiteral("Info"), this, [this] { ShowAbout(this); });
     info->setObjectName(QStringLiteral("Info1"));
     SetTag(info, 0);
@@ -241,24 +230,10 @@ void TfrmMain::createMenus()
         MainMenu->addMenu(top);
 
     PopupMenu1 = menu(this, QString(), "PopupMenu1");
-    item(PopupMenu1, acOpen, "OpenSourcelist1");
-    item(PopupMenu1, acOpenDest, "Load1");
-    separator(PopupMenu1, "N7");
-    item(PopupMenu1, acNewGroup, "mnuNewGroup1");
-    separator(PopupMenu1, "N2");
-    item(PopupMenu1, acCut, "Cut2");
-    item(PopupMenu1, acPaste, "Paste2");
-    item(PopupMenu1, acDelete, "mnuDelete1");
-    separator(PopupMenu1, "N15");
-    item(PopupMenu1, acsearch, "s2");
-    item(PopupMenu1, acSort, "Sort2");
-    separator(PopupMenu1, "N14");
-    item(PopupMenu1, acMove, "Move1");
-    separator(PopupMenu1, "N8");
-    item(PopupMenu1, acSaveSelected, "mnuSaveSelected");
-    separator(PopupMenu1, "N6");
-    item(PopupMenu1, acExpand, "mnuExpandtree2");
-    item(PopupMenu1, acCollapse, "mnuCollapseTree2");
+    fill(PopupMenu1, {{acOpen, nullptr}, {acOpenDest, nullptr}, {nullptr, "N7"}, {acNewGroup, nullptr},
+                      {nullptr, "N2"}, {acCut, nullptr}, {acPaste, nullptr}, {acDelete, nullptr}, {nullptr, "N15"},
+                      {acsearch, nullptr}, {acSort, nullptr}, {nullptr, "N14"}, {acMove, nullptr}, {nullptr, "N8"},
+                      {acSaveSelected, nullptr}, {nullptr, "N6"}, {acExpand, nullptr}, {acCollapse, nullptr}});
 }
 
 void TfrmMain::createToolBars()

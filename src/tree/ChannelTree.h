@@ -132,26 +132,21 @@ void ChannelTree::forEachSelected(Visit visit) const
     }
 }
 
-// Tells the views of a selection change once, at the end of the scope.
-class TSelectionChange {
+// Runs a begin call now and its end call when the scope ends, also on an
+// exception.
+template <void (ChannelTree::*Begin)(), void (ChannelTree::*End)()>
+class TTreeScope {
 public:
-    explicit TSelectionChange(ChannelTree &tree) : m_tree(tree) { m_tree.beginSelectionChange(); }
-    ~TSelectionChange() { m_tree.endSelectionChange(); }
-    TSelectionChange(const TSelectionChange &) = delete;
-    TSelectionChange &operator=(const TSelectionChange &) = delete;
+    explicit TTreeScope(ChannelTree &tree) : m_tree(tree) { (m_tree.*Begin)(); }
+    ~TTreeScope() { (m_tree.*End)(); }
+    TTreeScope(const TTreeScope &) = delete;
+    TTreeScope &operator=(const TTreeScope &) = delete;
 
 private:
     ChannelTree &m_tree;
 };
 
-// Ends a batch of changes when it goes out of scope, also on an exception.
-class TUpdateBatch {
-public:
-    explicit TUpdateBatch(ChannelTree &tree) : m_tree(tree) { m_tree.beginUpdate(); }
-    ~TUpdateBatch() { m_tree.endUpdate(); }
-    TUpdateBatch(const TUpdateBatch &) = delete;
-    TUpdateBatch &operator=(const TUpdateBatch &) = delete;
-
-private:
-    ChannelTree &m_tree;
-};
+// A batch of changes, told to the views once at its end.
+using TUpdateBatch = TTreeScope<&ChannelTree::beginUpdate, &ChannelTree::endUpdate>;
+// A selection change, told to the views as one reset at its end.
+using TSelectionChange = TTreeScope<&ChannelTree::beginSelectionChange, &ChannelTree::endSelectionChange>;
