@@ -430,9 +430,14 @@ void TfrmMain::acNewExecute()
     lblRight->setText(ProgramText(TProgramText::DestinationList));
 }
 
+QString TfrmMain::askListToOpen(TProgramText pane)
+{
+    return m_dialogs.askOpenFile(this, dialogTitle(pane), GetConfigDir());
+}
+
 void TfrmMain::acOpenExecute()
 {
-    const QString path = m_dialogs.askOpenFile(this, dialogTitle(TProgramText::SourceList), GetConfigDir());
+    const QString path = askListToOpen(TProgramText::SourceList);
     if (path.isEmpty())
         return;
     loadList(path, m_source);
@@ -454,7 +459,7 @@ void TfrmMain::acCloseSourceExecute()
 
 void TfrmMain::acOpenDestExecute()
 {
-    const QString path = m_dialogs.askOpenFile(this, dialogTitle(TProgramText::DestinationList), GetConfigDir());
+    const QString path = askListToOpen(TProgramText::DestinationList);
     if (path.isEmpty())
         return;
     loadList(path, m_destination);
@@ -491,16 +496,16 @@ QString TfrmMain::AskSaveFileName()
 
 void TfrmMain::SaveDestination(const QString &name)
 {
-    // Every node, also inside collapsed ones; afterwards none is selected.
+    // Every node, also inside collapsed ones; afterwards none is selected,
+    // also when the save fails.
+    struct TClearAfterwards {
+        ChannelTree &tree;
+        ~TClearAfterwards() { tree.clearSelection(); }
+    };
     TSelectionChange change(m_destination);
+    TClearAfterwards clear{m_destination};
     m_destination.selectAll();
-    try {
-        SaveChannelList(name, m_destination);
-    } catch (...) {
-        m_destination.clearSelection();
-        throw;
-    }
-    m_destination.clearSelection();
+    SaveChannelList(name, m_destination);
 }
 
 void TfrmMain::acSaveSelectedExecute()

@@ -90,6 +90,7 @@ private:
 
     // Loads a list and shows the message of a rejected binary file.
     void loadList(const QString &path, ChannelTree &tree);
+    QString askListToOpen(TProgramText pane);
     QString AskSaveFileName();
     void SaveDestination(const QString &name);
     QString dialogTitle(TProgramText pane) const;
