@@ -101,6 +101,7 @@ TfrmMain::TfrmMain(const QString &listToOpen, TUserDialogs dialogs, QWidget *par
         connect(tree, &ChannelTree::nodeSelectionChanged, this, &TfrmMain::scheduleUpdate);
         connect(tree, &ChannelTree::selectionReset, this, &TfrmMain::scheduleUpdate);
     }
+    qApp->installEventFilter(this); // keys and clicks restart the idle timer
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (now && pnlLeft->isAncestorOf(now))
             SetActivePane(TPane::Source);
@@ -117,7 +118,12 @@ TfrmMain::TfrmMain(const QString &listToOpen, TUserDialogs dialogs, QWidget *par
     SetActivePane(TPane::Destination);
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    // Focus moves while the widgets go: this window must no longer hear of it.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    qApp->removeEventFilter(this);
+}
 
 void TfrmMain::createActions()
 {
@@ -382,6 +388,21 @@ bool TfrmMain::event(QEvent *event)
         return true;
     }
     return QMainWindow::event(event);
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        scheduleUpdate();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::scheduleUpdate()

@@ -277,6 +277,16 @@ TEST_F(MainWindowTest, ActivePaneFollowsMouseFocusAndTab)
     EXPECT_EQ(window.lblLeft->palette().color(QPalette::Window), active);
 }
 
+TEST_F(MainWindowTest, UpdateHandlersRunWhenTheWindowGoesIdle)
+{
+    TfrmMain &window = Window();
+    ASSERT_TRUE(window.acSaveAs->isEnabled());
+    window.destinationTree().clear(); // no command: only the tree's own signal
+    EXPECT_TRUE(window.acSaveAs->isEnabled()) << "not before the window is idle";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.acSaveAs->isEnabled());
+}
+
 TEST_F(MainWindowTest, ExpandAndCollapseTheActivePane)
 {
     TfrmMain &window = Window();
