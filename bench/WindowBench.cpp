@@ -1,0 +1,88 @@
+// The window on the 100,000-channel list, with the offscreen platform: opening
+// a list until its view is ready, Expand Tree, and one idle round of every
+// update handler with every node of the list selected.
+
+#include "BenchFiles.h"
+
+#include "app/UConfigDir.h"
+#include "app/UMain.h"
+#include "tree/ChannelListFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TfrmMain> OpenWindow()
+{
+    TUserDialogs dialogs = TUserDialogs::Standard();
+    dialogs.askOpenFile = [](QWidget *, const QString &, const QString &) { return GeneratedListPath(); };
+    auto window = std::make_unique<TfrmMain>(QString(), dialogs);
+    window->show();
+    QCoreApplication::processEvents();
+    return window;
+}
+
+// The bare load, for the same file, beside the window's Open.
+void BM_BareLoad(benchmark::State &state)
+{
+    ChannelTree tree;
+    for (auto _ : state)
+        LoadChannelList(GeneratedListPath(), tree);
+}
+
+void BM_OpenSourcelistUntilViewReady(benchmark::State &state)
+{
+    auto window = OpenWindow();
+    for (auto _ : state) {
+        window->acOpen->trigger();
+        QCoreApplication::processEvents(); // the view lays out and paints
+    }
+}
+
+void BM_ExpandTree(benchmark::State &state)
+{
+    auto window = OpenWindow();
+    window->acOpen->trigger();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        window->acExpand->trigger();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        window->acCollapse->trigger();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void BM_UpdateHandlersAllSelected(benchmark::State &state)
+{
+    auto window = OpenWindow();
+    window->acOpenDest->trigger();
+    window->destinationTree().selectAll();
+    QCoreApplication::processEvents();
+    for (auto _ : state)
+        window->runUpdateHandlers();
+}
+
+} // namespace
+
+BENCHMARK(BM_BareLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenSourcelistUntilViewReady)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ExpandTree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_UpdateHandlersAllSelected)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ReadUserMode();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
