@@ -27,7 +27,21 @@ QString AskOpenFile(QWidget *parent, const QString &title, const QString &folder
 
 bool AskSaveFile(QWidget *parent, TSaveFileRequest &request)
 {
-    QFileDialog dialog(parent, request.title, request.folder);
+    QFileDialog dialog(parent);
+    PrepareSaveDialog(dialog, request);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    request.fileName = dialog.selectedFiles().constFirst();
+    request.type = TSaveType(kSaveFilters.indexOf(dialog.selectedNameFilter()) + 1);
+    return true;
+}
+
+} // namespace
+
+void PrepareSaveDialog(QFileDialog &dialog, const TSaveFileRequest &request)
+{
+    dialog.setWindowTitle(request.title);
+    dialog.setDirectory(request.folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(kSaveFilters);
     dialog.selectNameFilter(kSaveFilters.at(int(request.type) - 1));
@@ -40,14 +54,7 @@ bool AskSaveFile(QWidget *parent, TSaveFileRequest &request)
         if (!name.isEmpty())
             dialog.selectFile(WithSaveTypeExtension(name, type));
     });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    request.fileName = dialog.selectedFiles().constFirst();
-    request.type = TSaveType(kSaveFilters.indexOf(dialog.selectedNameFilter()) + 1);
-    return true;
 }
-
-} // namespace
 
 TUserDialogs TUserDialogs::Standard()
 {

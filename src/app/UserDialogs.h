@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QFileDialog;
 class QWidget;
 
 // The file types of the save dialog, in its order.
@@ -31,6 +32,10 @@ struct TUserDialogs {
     // The real dialogs.
     static TUserDialogs Standard();
 };
+
+// Sets up the save dialog for a request; picking another file type gives
+// the name in the name box that type's extension.
+void PrepareSaveDialog(QFileDialog &dialog, const TSaveFileRequest &request);
 
 // The extension of a save type: ".dat", ".csv" or ".ini".
 QString SaveTypeExtension(TSaveType type);

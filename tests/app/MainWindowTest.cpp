@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QTest>
 #include <QUrl>
@@ -297,6 +298,27 @@ TEST_F(MainWindowTest, ExpandAndCollapseTheActivePane)
     EXPECT_TRUE(dest.topLevel(0)->isExpanded());
     window.acCollapse->trigger();
     EXPECT_FALSE(window.treeDest->isExpanded(dest.index(0, 0)));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SaveDialog, AnotherTypeChangesTheExtensionInTheNameBox)
+{
+    TTempFolder folder;
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    PrepareSaveDialog(dialog, TSaveFileRequest{QStringLiteral("title"), folder.path(""),
+                                               QStringLiteral("channels.dat"), TSaveType::Binary});
+    const struct { const char *filter; const char *name; } cases[] = {
+        {"Inifile (*.ini)", "channels.ini"}, {"CVSfile (*.csv)", "channels.csv"}, {"Channelfile (*.dat)", "channels.dat"}};
+    for (const auto &c : cases) {
+        Q_EMIT dialog.filterSelected(QString::fromLatin1(c.filter));
+        ASSERT_FALSE(dialog.selectedFiles().isEmpty());
+        EXPECT_EQ(QFileInfo(dialog.selectedFiles().constFirst()).fileName().toStdString(), c.name) << c.filter;
+    }
+    EXPECT_EQ(WithSaveTypeExtension(QStringLiteral("/a.b/list"), TSaveType::Ini), QStringLiteral("/a.b/list.ini"));
 }
 
 } // namespace
