@@ -44,10 +44,28 @@ struct TCommand {
     int icon;
 };
 
-QLabel *PaneTitle(const char *name, QWidget *parent)
+// Gives a component its name and its tag for the translator.
+template <typename T>
+T *Named(T *object, const char *name, int tag)
+{
+    object->setObjectName(QLatin1String(name));
+    SetTag(object, tag);
+    return object;
+}
+
+// The controls of a pane, top to bottom, the last one taking the rest.
+void StackInPane(QWidget *pane, std::initializer_list<QWidget *> controls)
+{
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QWidget *control : controls)
+        layout->addWidget(control);
+}
+
+QLabel *PaneTitle(QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
     label->setAlignment(Qt::AlignCenter);
     label->setAutoFillBackground(true); // opaque, so its colour shows the active pane
     QFont font = label->font();
@@ -283,52 +301,27 @@ void TfrmMain::createToolBars()
 
 void TfrmMain::createPanes()
 {
-    spltPanel = new QSplitter(Qt::Horizontal, this);
-    spltPanel->setObjectName(QStringLiteral("spltPanel"));
-    SetTag(spltPanel, 0);
+    spltPanel = Named(new QSplitter(Qt::Horizontal, this), "spltPanel", 0);
     spltPanel->setOpaqueResize(true);
     spltPanel->setChildrenCollapsible(false);
     spltPanel->setHandleWidth(5);
 
-    pnlLeft = new QWidget(spltPanel);
-    pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
-    SetTag(pnlLeft, 0);
-    auto *left = new QVBoxLayout(pnlLeft);
-    left->setContentsMargins(0, 0, 0, 0);
-    left->setSpacing(0);
-    lblLeft = PaneTitle("lblLeft", pnlLeft);
-    SetTag(lblLeft, 1);
-    Panel1 = new QWidget(pnlLeft);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    SetTag(Panel1, 1);
+    pnlLeft = Named(new QWidget(spltPanel), "pnlLeft", 0);
+    lblLeft = Named(PaneTitle(pnlLeft), "lblLeft", 1);
+    Panel1 = Named(new QWidget(pnlLeft), "Panel1", 1);
+    Edit1 = Named(new QLineEdit(Panel1), "Edit1", 1);
     auto *search = new QHBoxLayout(Panel1);
     search->setContentsMargins(2, 2, 2, 2);
-    Edit1 = new QLineEdit(Panel1);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    SetTag(Edit1, 1);
     search->addWidget(Edit1);
     Panel1->hide();
-    treeSource = new ChannelTreeView(&m_source, pnlLeft);
-    treeSource->setObjectName(QStringLiteral("treeSource"));
-    SetTag(treeSource, 1);
-    left->addWidget(lblLeft);
-    left->addWidget(Panel1);
-    left->addWidget(treeSource);
+    treeSource = Named(new ChannelTreeView(&m_source, pnlLeft), "treeSource", 1);
+    StackInPane(pnlLeft, {lblLeft, Panel1, treeSource});
 
-    pnlRight = new QWidget(spltPanel);
-    pnlRight->setObjectName(QStringLiteral("pnlRight"));
-    SetTag(pnlRight, 0);
-    auto *right = new QVBoxLayout(pnlRight);
-    right->setContentsMargins(0, 0, 0, 0);
-    right->setSpacing(0);
-    lblRight = PaneTitle("lblRight", pnlRight);
-    SetTag(lblRight, 1);
-    treeDest = new ChannelTreeView(&m_destination, pnlRight);
-    treeDest->setObjectName(QStringLiteral("treeDest"));
-    SetTag(treeDest, 1);
+    pnlRight = Named(new QWidget(spltPanel), "pnlRight", 0);
+    lblRight = Named(PaneTitle(pnlRight), "lblRight", 1);
+    treeDest = Named(new ChannelTreeView(&m_destination, pnlRight), "treeDest", 1);
     treeDest->setRightClickSelects(true);
-    right->addWidget(lblRight);
-    right->addWidget(treeDest);
+    StackInPane(pnlRight, {lblRight, treeDest});
 
     for (ChannelTreeView *view : {treeSource, treeDest}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
