@@ -81,8 +81,7 @@ std::optional<qint64> ParseDecimal(QByteArrayView text, qint64 min, qint64 max)
     return negative ? value : -value;
 }
 
-} // namespace
-
+// A text trimmed of spaces and control characters at both ends.
 QByteArrayView TrimIni(QByteArrayView text)
 {
     qsizetype begin = 0;
@@ -93,6 +92,8 @@ QByteArrayView TrimIni(QByteArrayView text)
         --end;
     return text.sliced(begin, end - begin);
 }
+
+} // namespace
 
 QByteArrayView IniTextContent(QByteArrayView text)
 {

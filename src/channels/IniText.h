@@ -76,9 +76,6 @@ std::optional<qint32> ParseIniInt32(QByteArrayView text);
 // The same for the one 64-bit value, with up to 16 hex digits.
 std::optional<qint64> ParseIniInt64(QByteArrayView text);
 
-// A text trimmed of spaces and control characters at both ends.
-QByteArrayView TrimIni(QByteArrayView text);
-
 // The part of a text that is read: up to a zero byte, without a UTF-8
 // byte-order mark at the start. Empty when the text has no line.
 QByteArrayView IniTextContent(QByteArrayView text);

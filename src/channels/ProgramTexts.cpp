@@ -44,13 +44,6 @@ void SetProgramText(TProgramText id, const QString &text)
     CurrentTexts()[static_cast<int>(id)] = text;
 }
 
-QString ProgramTextKey(TProgramText id)
-{
-    if (id == TProgramText::SelectFile)
-        return QStringLiteral("SelectFile");
-    return QString::number(static_cast<int>(id) + 1);
-}
-
 void ResetProgramTexts()
 {
     for (int i = 0; i < kProgramTextCount; ++i)

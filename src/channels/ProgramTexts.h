@@ -26,9 +26,5 @@ inline constexpr int kProgramTextCount = static_cast<int>(TProgramText::SelectFi
 QString ProgramText(TProgramText id);
 void SetProgramText(TProgramText id, const QString &text);
 
-// The key of a text in a language file's Strings section: "1" to "13", then
-// a key of its own for the dialog title.
-QString ProgramTextKey(TProgramText id);
-
 // Back to the built-in English texts.
 void ResetProgramTexts();
