@@ -28,7 +28,7 @@ void ShowAbout(QWidget *parent)
     box.setModal(true);
 
     auto *icon = new QLabel(&box);
-    icon->setPixmap(ProgramIcon().pixmap(48, 48));
+    icon->setPixmap(ProgramIcon().pixmap(QSize(48, 48), box.devicePixelRatioF()));
     auto *name = new QLabel(QStringLiteral("Quillane"), &box);
     QFont large = name->font();
     large.setPointSize(large.pointSize() * 2);

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -43,15 +44,6 @@ struct TCommand {
     const char *hint;
     int icon;
 };
-
-// Gives a component its name and its tag for the translator.
-template <typename T>
-T *Named(T *object, const char *name, int tag)
-{
-    object->setObjectName(QLatin1String(name));
-    SetTag(object, tag);
-    return object;
-}
 
 // The controls of a pane, top to bottom, the last one taking the rest.
 void StackInPane(QWidget *pane, std::initializer_list<QWidget *> controls)
@@ -104,10 +96,13 @@ TfrmMain::TfrmMain(const QString &listToOpen, TUserDialogs dialogs, QWidget *par
     resize(632, 471);
     setAcceptDrops(true);
 
+    // The inventory of named components follows this order: panes, button
+    // bands, menus, then the commands.
     createActions();
-    createMenus();
-    createToolBars();
     createPanes();
+    createToolBars();
+    createMenus();
+    nameCommands();
 
     m_updateTimer.setSingleShot(true);
     m_updateTimer.setInterval(0);
@@ -143,6 +138,15 @@ TfrmMain::~TfrmMain()
     qApp->removeEventFilter(this);
 }
 
+template <typename T>
+T *TfrmMain::named(T *component, const char *name, int tag)
+{
+    component->setObjectName(QLatin1String(name));
+    SetTag(component, tag);
+    m_components.append(component);
+    return component;
+}
+
 void TfrmMain::createActions()
 {
     const TCommand commands[] = {
@@ -173,7 +177,6 @@ void TfrmMain::createActions()
     for (const TCommand &command : commands) {
         auto *action = new QAction(QString::fromLatin1(command.caption), this);
         action->setObjectName(QLatin1String(command.name));
-        SetTag(action, 0);
         action->setShortcuts(QList<QKeySequence>(command.shortcuts.begin(), command.shortcuts.end()));
         action->setShortcutContext(Qt::WindowShortcut);
         action->setToolTip(QString::fromLatin1(command.hint));
@@ -199,127 +202,36 @@ void TfrmMain::createActions()
     connect(acCollapse, &QAction::triggered, this, [this] { run([this] { acCollapseExecute(); }); });
 }
 
-void TfrmMain::createMenus()
+void TfrmMain::nameCommands()
 {
-    MainMenu = new QMenuBar(this);
-    MainMenu->setObjectName(QStringLiteral("MainMenu"));
-    SetTag(MainMenu, 0);
-    auto menu = [this](QWidget *parent, const QString &title, const char *name) {
-        auto *result = new QMenu(title, parent);
-        result->setObjectName(QLatin1String(name));
-        SetTag(result, 0);
-        connect(result, &QMenu::aboutToShow, this, &TfrmMain::runUpdateHandlers);
-        return result;
-    };
-    // Commands in menu order; no command is a separator of that name.
-    struct TEntry {
-        QAction *command;
-        const char *separator;
-    };
-    auto fill = [](QMenu *target, std::initializer_list<TEntry> entries) {
-        for (const TEntry &entry : entries) {
-            if (entry.command) {
-                target->addAction(entry.command);
-                continue;
-            }
-            QAction *line = target->addSeparator();
-            line->setObjectName(QLatin1String(entry.separator));
-            SetTag(line, 1);
-        }
-    };
-
-    MenuChannnelList = menu(MainMenu, QStringLiteral("&File"), "MenuChannnelList");
-    fill(MenuChannnelList, {{acNew, nullptr}, {nullptr, "N12"}, {acOpen, nullptr}, {acCloseSource, nullptr},
-                            {nullptr, "N1"}, {acOpenDest, nullptr}, {acSaveDest, nullptr}, {acSaveAs, nullptr},
-                            {nullptr, "N3"}});
-    QAction *exit = MenuChannnelList->addAction(QStringLiteral("Exit"), this, &QWidget::close);
-    exit->setObjectName(QStringLiteral("Exit1"));
-    SetTag(exit, 0);
-
-    MenuEntry = menu(MainMenu, QStringLiteral("&Entry"), "MenuEntry");
-    fill(MenuEntry, {{acCut, nullptr}, {acPaste, nullptr}, {acDelete, nullptr}, {nullptr, "N13"},
-                     {acNewGroup, nullptr}, {nullptr, "N9"}, {acSaveSelected, nullptr}, {nullptr, "N5"},
-                     {acMove, nullptr}, {acRename, nullptr}, {nullptr, "N11"}, {acsearch, nullptr}, {acSort, nullptr},
-                     {nullptr, "N4"}, {acExpand, nullptr}, {acCollapse, nullptr}});
-
-    Help1 = menu(MainMenu, QStringLiteral("&Help"), "Help1");
-    mnuLanguage = menu(Help1, QStringLiteral("Language"), "mnuLanguage");
-    Help1->addMenu(mnuLanguage);
-    fill(Help1, {{nullptr, "N10"}});
-    QAction *info = Help1->addAction(QStringLiteral("Info"), this, [this] { ShowAbout(this); });
-    info->setObjectName(QStringLiteral("Info1"));
-    SetTag(info, 0);
-
-    for (QMenu *top : {MenuChannnelList, MenuEntry, Help1})
-        MainMenu->addMenu(top);
-
-    PopupMenu1 = menu(this, QString(), "PopupMenu1");
-    fill(PopupMenu1, {{acOpen, nullptr}, {acOpenDest, nullptr}, {nullptr, "N7"}, {acNewGroup, nullptr},
-                      {nullptr, "N2"}, {acCut, nullptr}, {acPaste, nullptr}, {acDelete, nullptr}, {nullptr, "N15"},
-                      {acsearch, nullptr}, {acSort, nullptr}, {nullptr, "N14"}, {acMove, nullptr}, {nullptr, "N8"},
-                      {acSaveSelected, nullptr}, {nullptr, "N6"}, {acExpand, nullptr}, {acCollapse, nullptr}});
-}
-
-void TfrmMain::createToolBars()
-{
-    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    SetTag(ToolBar1, 0);
-    ToolBar1->addWidget(MainMenu); // the main menu as a row of flat buttons
-
-    tbMain = addToolBar(QStringLiteral("tbMain"));
-    tbMain->setObjectName(QStringLiteral("tbMain"));
-    SetTag(tbMain, 1);
-    tbMain->setIconSize(QSize(16, 16));
-    auto button = [this](QAction *action, const char *name, int tag) {
-        tbMain->addAction(action);
-        QWidget *widget = tbMain->widgetForAction(action);
-        widget->setObjectName(QLatin1String(name));
-        SetTag(widget, tag);
-    };
-    auto separator = [this](const char *name, int tag) {
-        QAction *line = tbMain->addSeparator();
-        line->setObjectName(QLatin1String(name));
-        SetTag(line, tag);
-    };
-    button(acNew, "btnNew", 1);
-    button(acOpen, "btnOpen", 1);
-    button(acSaveDest, "btnSave", 1);
-    separator("ToolButton4", 1);
-    button(acCut, "ToolButton2", 0);
-    button(acPaste, "ToolButton3", 0);
-    button(acDelete, "btnRemove", 1);
-    separator("ToolButton7", 1);
-    button(acsearch, "ToolButton5", 1);
-    separator("ToolButton6", 0);
-    button(acNewGroup, "btnNewProvider", 1);
-    button(acRename, "btnRename", 1);
-    separator("ToolButton1", 1);
-    button(acExpand, "btnExpand", 1);
-    button(acCollapse, "btnCollapse", 1);
+    for (QAction *command : actions()) {
+        SetTag(command, 0);
+        m_components.append(command);
+    }
 }
 
 void TfrmMain::createPanes()
 {
-    spltPanel = Named(new QSplitter(Qt::Horizontal, this), "spltPanel", 0);
-    spltPanel->setOpaqueResize(true);
-    spltPanel->setChildrenCollapsible(false);
-    spltPanel->setHandleWidth(5);
-
-    pnlLeft = Named(new QWidget(spltPanel), "pnlLeft", 0);
-    lblLeft = Named(PaneTitle(pnlLeft), "lblLeft", 1);
-    Panel1 = Named(new QWidget(pnlLeft), "Panel1", 1);
-    Edit1 = Named(new QLineEdit(Panel1), "Edit1", 1);
+    spltPanel = new QSplitter(Qt::Horizontal, this);
+    pnlLeft = named(new QWidget(spltPanel), "pnlLeft", 0);
+    lblLeft = named(PaneTitle(pnlLeft), "lblLeft", 1);
+    Panel1 = named(new QWidget(pnlLeft), "Panel1", 1);
+    Edit1 = named(new QLineEdit(Panel1), "Edit1", 1);
     auto *search = new QHBoxLayout(Panel1);
     search->setContentsMargins(2, 2, 2, 2);
     search->addWidget(Edit1);
     Panel1->hide();
-    treeSource = Named(new ChannelTreeView(&m_source, pnlLeft), "treeSource", 1);
+    treeSource = named(new ChannelTreeView(&m_source, pnlLeft), "treeSource", 1);
     StackInPane(pnlLeft, {lblLeft, Panel1, treeSource});
 
-    pnlRight = Named(new QWidget(spltPanel), "pnlRight", 0);
-    lblRight = Named(PaneTitle(pnlRight), "lblRight", 1);
-    treeDest = Named(new ChannelTreeView(&m_destination, pnlRight), "treeDest", 1);
+    named(spltPanel, "spltPanel", 0);
+    spltPanel->setOpaqueResize(true);
+    spltPanel->setChildrenCollapsible(false);
+    spltPanel->setHandleWidth(5);
+
+    pnlRight = named(new QWidget(spltPanel), "pnlRight", 0);
+    lblRight = named(PaneTitle(pnlRight), "lblRight", 1);
+    treeDest = named(new ChannelTreeView(&m_destination, pnlRight), "treeDest", 1);
     treeDest->setRightClickSelects(true);
     StackInPane(pnlRight, {lblRight, treeDest});
 
@@ -336,11 +248,99 @@ void TfrmMain::createPanes()
     setCentralWidget(spltPanel);
 }
 
+void TfrmMain::createToolBars()
+{
+    tbMain = named(new QToolBar(QStringLiteral("tbMain"), this), "tbMain", 1);
+    tbMain->setIconSize(QSize(16, 16));
+    auto button = [this](QAction *action, const char *name, int tag) {
+        tbMain->addAction(action);
+        named(tbMain->widgetForAction(action), name, tag);
+    };
+    auto separator = [this](const char *name, int tag) {
+        // A separator button is captioned with its own name.
+        QAction *line = named(tbMain->addSeparator(), name, tag);
+        line->setText(QLatin1String(name));
+    };
+    button(acNew, "btnNew", 1);
+    button(acOpen, "btnOpen", 1);
+    button(acSaveDest, "btnSave", 1);
+    separator("ToolButton4", 1);
+    button(acCut, "ToolButton2", 0);
+    button(acPaste, "ToolButton3", 0);
+    button(acDelete, "btnRemove", 1);
+    separator("ToolButton7", 1);
+    button(acsearch, "ToolButton5", 1);
+    separator("ToolButton6", 0);
+    button(acNewGroup, "btnNewProvider", 1);
+    button(acRename, "btnRename", 1);
+    separator("ToolButton1", 1);
+    button(acExpand, "btnExpand", 1);
+    button(acCollapse, "btnCollapse", 1);
+
+    // The main menu shows as a row of flat buttons on a band of its own.
+    ToolBar1 = named(new QToolBar(QStringLiteral("ToolBar1"), this), "ToolBar1", 0);
+    addToolBar(ToolBar1);
+    addToolBar(tbMain);
+}
+
+void TfrmMain::createMenus()
+{
+    MainMenu = named(new QMenuBar(this), "MainMenu", 0);
+    auto menu = [this](QWidget *parent, const QString &title, const char *name) {
+        auto *result = named(new QMenu(title, parent), name, 0);
+        connect(result, &QMenu::aboutToShow, this, &TfrmMain::runUpdateHandlers);
+        return result;
+    };
+    // Commands in menu order; no command is a separator of that name.
+    struct TEntry {
+        QAction *command;
+        const char *separator;
+    };
+    auto fill = [this](QMenu *target, std::initializer_list<TEntry> entries) {
+        for (const TEntry &entry : entries) {
+            if (entry.command)
+                target->addAction(entry.command);
+            else
+                named(target->addSeparator(), entry.separator, 1);
+        }
+    };
+
+    MenuChannnelList = menu(MainMenu, QStringLiteral("&File"), "MenuChannnelList");
+    fill(MenuChannnelList, {{acNew, nullptr}, {nullptr, "N12"}, {acOpen, nullptr}, {acCloseSource, nullptr},
+                            {nullptr, "N1"}, {acOpenDest, nullptr}, {acSaveDest, nullptr}, {acSaveAs, nullptr},
+                            {nullptr, "N3"}});
+    named(MenuChannnelList->addAction(QStringLiteral("Exit"), this, &QWidget::close), "Exit1", 0);
+
+    MenuEntry = menu(MainMenu, QStringLiteral("&Entry"), "MenuEntry");
+    fill(MenuEntry, {{acCut, nullptr}, {acPaste, nullptr}, {acDelete, nullptr}, {nullptr, "N13"},
+                     {acNewGroup, nullptr}, {nullptr, "N9"}, {acSaveSelected, nullptr}, {nullptr, "N5"},
+                     {acMove, nullptr}, {acRename, nullptr}, {nullptr, "N11"}, {acsearch, nullptr}, {acSort, nullptr},
+                     {nullptr, "N4"}, {acExpand, nullptr}, {acCollapse, nullptr}});
+
+    Help1 = menu(MainMenu, QStringLiteral("&Help"), "Help1");
+    mnuLanguage = menu(Help1, QStringLiteral("Language"), "mnuLanguage");
+    Help1->addMenu(mnuLanguage);
+    fill(Help1, {{nullptr, "N10"}});
+    named(Help1->addAction(QStringLiteral("Info"), this, [this] { ShowAbout(this); }), "Info1", 0);
+
+    for (QMenu *top : {MenuChannnelList, MenuEntry, Help1})
+        MainMenu->addMenu(top);
+    ToolBar1->addWidget(MainMenu);
+
+    PopupMenu1 = menu(this, QString(), "PopupMenu1");
+    fill(PopupMenu1, {{acOpen, nullptr}, {acOpenDest, nullptr}, {nullptr, "N7"}, {acNewGroup, nullptr},
+                      {nullptr, "N2"}, {acCut, nullptr}, {acPaste, nullptr}, {acDelete, nullptr}, {nullptr, "N15"},
+                      {acsearch, nullptr}, {acSort, nullptr}, {nullptr, "N14"}, {acMove, nullptr}, {nullptr, "N8"},
+                      {acSaveSelected, nullptr}, {nullptr, "N6"}, {acExpand, nullptr}, {acCollapse, nullptr}});
+}
+
 void TfrmMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
+        const QRect frame = frameGeometry();
+        move(screen()->availableGeometry().center() - (frame.center() - frame.topLeft()));
         FormShow();
     }
 }

@@ -38,6 +38,10 @@ public:
     enum class TPane { Source, Destination };
     void SetActivePane(TPane pane);
 
+    // Every named component, each with its tag, in creation order. The
+    // window's own texts are read and written through these names.
+    const QList<QObject *> &components() const { return m_components; }
+
     // Runs every update handler; the window does so whenever it goes idle.
     void runUpdateHandlers();
 
@@ -82,7 +86,12 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // Gives a component its name and tag and adds it to the inventory.
+    template <typename T>
+    T *named(T *component, const char *name, int tag);
     void createActions();
+    // The commands come last in the inventory.
+    void nameCommands();
     void createMenus();
     void createToolBars();
     void createPanes();
@@ -108,4 +117,5 @@ private:
     bool m_activePaneShown = false;
     bool m_updating = false;
     QTimer m_updateTimer;
+    QList<QObject *> m_components;
 };

@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
+#include <QToolBar>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -67,6 +69,8 @@ TEST_F(MainWindowTest, StartsWithAnEmptySourceAndANewDestination)
 {
     TfrmMain &window = Window();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillane"));
+    EXPECT_LE((window.geometry().center() - window.screen()->availableGeometry().center()).manhattanLength(), 2)
+        << "centred on the screen";
     EXPECT_EQ(Text(window.lblLeft), "Source Channellist");
     EXPECT_EQ(Text(window.lblRight), "Destination Channellist");
     EXPECT_FALSE(window.IsDestinationActive());
@@ -109,6 +113,54 @@ TEST_F(MainWindowTest, CommandTable)
         EXPECT_EQ(c.action->shortcuts(), c.keys) << c.name;
     }
     EXPECT_TRUE(window.acSort->isCheckable() && window.acsearch->isCheckable());
+}
+
+// The window's texts are read and written by walking its named components:
+// each must carry its tag, and those of tag 0 must come in the order of a
+// language file.
+TEST_F(MainWindowTest, ComponentInventoryForTheTranslator)
+{
+    TfrmMain &window = Window();
+    QStringList names;
+    std::map<QString, int> tags;
+    for (const QObject *component : window.components()) {
+        ASSERT_FALSE(component->objectName().isEmpty());
+        ASSERT_TRUE(component->property("tag").isValid()) << component->objectName().toStdString();
+        EXPECT_EQ(tags.count(component->objectName()), 0u) << "one name, one component";
+        names << component->objectName();
+        tags[component->objectName()] = component->property("tag").toInt();
+    }
+    const QStringList leftAlone = {
+        QStringLiteral("lblRight"), QStringLiteral("treeSource"), QStringLiteral("treeDest"),
+        QStringLiteral("Panel1"), QStringLiteral("Edit1"), QStringLiteral("tbMain"), QStringLiteral("btnNew"),
+        QStringLiteral("btnOpen"), QStringLiteral("btnSave"), QStringLiteral("ToolButton4"),
+        QStringLiteral("btnRemove"), QStringLiteral("ToolButton7"), QStringLiteral("ToolButton5"),
+        QStringLiteral("btnNewProvider"), QStringLiteral("btnRename"), QStringLiteral("ToolButton1"),
+        QStringLiteral("btnExpand"), QStringLiteral("btnCollapse"), QStringLiteral("N12"), QStringLiteral("N13"),
+        QStringLiteral("N10"), QStringLiteral("N7"), QStringLiteral("N6"), QStringLiteral("lblLeft")};
+    for (const QString &name : leftAlone)
+        EXPECT_EQ(tags[name], 1) << name.toStdString();
+
+    const QStringList languageFileOrder = {
+        QStringLiteral("ToolButton2"), QStringLiteral("ToolButton3"), QStringLiteral("ToolButton6"),
+        QStringLiteral("ToolBar1"), QStringLiteral("MenuChannnelList"), QStringLiteral("Exit1"),
+        QStringLiteral("MenuEntry"), QStringLiteral("Help1"), QStringLiteral("mnuLanguage"),
+        QStringLiteral("Info1"), QStringLiteral("acNew"), QStringLiteral("acOpen"),
+        QStringLiteral("acCloseSource"), QStringLiteral("acOpenDest"), QStringLiteral("acSaveDest"),
+        QStringLiteral("acSaveAs"), QStringLiteral("acNewGroup"), QStringLiteral("acRename"),
+        QStringLiteral("acDelete"), QStringLiteral("acSaveSelected"), QStringLiteral("acExpand"),
+        QStringLiteral("acCollapse"), QStringLiteral("acMove"), QStringLiteral("acCut"), QStringLiteral("acPaste"),
+        QStringLiteral("acSort"), QStringLiteral("acsearch"), QStringLiteral("acView")};
+    qsizetype previous = names.indexOf(QStringLiteral("lblLeft"));
+    for (const QString &name : languageFileOrder) {
+        EXPECT_EQ(tags[name], 0) << name.toStdString();
+        const qsizetype at = names.indexOf(name);
+        EXPECT_GT(at, previous) << name.toStdString() << " comes later";
+        previous = at;
+    }
+    EXPECT_EQ(window.tbMain->findChild<QWidget *>(QStringLiteral("ToolButton2"))->property("text"),
+              QStringLiteral("Cut"));
+    EXPECT_EQ(window.ToolBar1->windowTitle(), QStringLiteral("ToolBar1"));
 }
 
 TEST_F(MainWindowTest, ListOnTheCommandLineGoesToTheSource)
