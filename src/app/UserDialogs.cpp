@@ -15,8 +15,9 @@ const QStringList kSaveFilters = {QStringLiteral("Channelfile (*.dat)"), QString
 QString AskOpenFile(QWidget *parent, const QString &title, const QString &folder)
 {
     static QString lastFile; // both Open commands offer the file chosen last
-    QFileDialog dialog(parent, title, lastFile.isEmpty() ? folder : lastFile, kOpenFilter);
-    dialog.setDirectory(folder);
+    QFileDialog dialog(parent, title, folder, kOpenFilter);
+    if (!lastFile.isEmpty())
+        dialog.selectFile(lastFile);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("dat"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -61,10 +62,13 @@ TUserDialogs TUserDialogs::Standard()
     TUserDialogs dialogs;
     dialogs.askOpenFile = AskOpenFile;
     dialogs.askSaveFile = AskSaveFile;
+    // Boxes are titled like the window they belong to.
     dialogs.showMessage = [](QWidget *parent, const QString &text) {
-        QMessageBox::information(parent, QString(), text, QMessageBox::Ok);
+        QMessageBox::information(parent, parent->window()->windowTitle(), text, QMessageBox::Ok);
     };
-    dialogs.showError = [](QWidget *parent, const QString &text) { QMessageBox::critical(parent, QString(), text); };
+    dialogs.showError = [](QWidget *parent, const QString &text) {
+        QMessageBox::critical(parent, parent->window()->windowTitle(), text);
+    };
     return dialogs;
 }
 
