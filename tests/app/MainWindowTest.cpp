@@ -1,5 +1,6 @@
 #include "app/UMain.h"
 
+#include "../support/FileSizeLimit.h"
 #include "../support/Records.h"
 #include "../support/TempFolder.h"
 #include "../tree/TreeTestSupport.h"
@@ -248,6 +249,25 @@ TEST_F(MainWindowTest, FailedSaveShowsTheErrorAndKeepsGoing)
     EXPECT_EQ(window.destinationTree().selectedCount(), 0);
     window.acNew->trigger(); // alive
     EXPECT_EQ(window.destinationTree().topLevelCount(), 1);
+
+    // A disk that fills up during Save: the list on disk stays as it was.
+    std::vector<TChannelRecord> records;
+    for (int i = 0; i < 100; ++i)
+        records.push_back(SatChannel("Astra", "News", QByteArray("Channel ").append(QByteArray::number(i)).constData(), quint16(i + 1)));
+    const QByteArray old = BinaryListBytes(records);
+    openAnswers = {files.write("full.dat", old)};
+    window.acOpenDest->trigger();
+    window.destinationTree().topLevel(0)->data.Name = QStringLiteral("Changed");
+    window.runUpdateHandlers();
+    {
+        TFileSizeLimit fullDisk(4096);
+        window.acSaveDest->trigger();
+    }
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors.back().startsWith(files.path("full.dat") + QStringLiteral(": ")));
+    EXPECT_EQ(TTempFolder::read(files.path("full.dat")), old);
+    window.acSaveDest->trigger();
+    EXPECT_TRUE(TTempFolder::read(files.path("full.dat")).contains("Changed")) << "alive, and the next save works";
 }
 
 TEST_F(MainWindowTest, NewAndCloseSourcelist)

@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 
-#include <initializer_list>
+#include <vector>
 
 // A satellite video channel with valid PIDs, ready to load.
 inline TChannelRecord SatChannel(const char *root, const char *category, const char *name, quint16 sid = 1)
@@ -47,7 +47,7 @@ inline TChannelRecord AudioTrackOf(const TChannelRecord &channel, const char *na
     return record;
 }
 
-inline QByteArray BinaryListBytes(std::initializer_list<TChannelRecord> records)
+inline QByteArray BinaryListBytes(const std::vector<TChannelRecord> &records)
 {
     QByteArray bytes = BinaryFileHeader();
     for (const TChannelRecord &record : records)
