@@ -46,6 +46,11 @@ public:
 
     // The parent, or null for a top-level node.
     TNode *parent() const;
+    // What holds the node: its parent, or for a top-level node its tree's
+    // invisible root. Null for an invisible root and for a node taken out.
+    TNode *holder() const { return m_parent; }
+    // The node above all top-level nodes of a tree, which is never shown.
+    bool isInvisibleRoot() const { return m_parent == nullptr; }
     int row() const { return m_row; }
     int childCount() const { return static_cast<int>(m_children.size()); }
     TNode *child(int row) const { return m_children[static_cast<size_t>(row)].get(); }
@@ -67,7 +72,6 @@ private:
     friend class ChannelTree;
     enum : quint8 { kSelected = 0x01, kExpanded = 0x02, kCutMark = 0x04, kHidden = 0x08 };
 
-    bool isInvisibleRoot() const { return m_parent == nullptr; }
     void setState(quint8 state, bool on) { m_states = on ? quint8(m_states | state) : quint8(m_states & ~state); }
 
     TNode *m_parent = nullptr;

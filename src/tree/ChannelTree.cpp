@@ -87,6 +87,12 @@ TNode *ChannelTree::appendChild(TNode *parent, std::unique_ptr<TNode> node)
 
 void ChannelTree::removeNode(TNode *node)
 {
+    if (m_layoutDepth > 0) {
+        // Freed once the views' indexes have let go of it.
+        forgetSubtree(node);
+        m_leaving.push_back(detach(node));
+        return;
+    }
     TNode *container = node->m_parent;
     const int row = node->m_row;
     if (!isUpdating())
@@ -103,15 +109,20 @@ void ChannelTree::removeNode(TNode *node)
 
 void ChannelTree::clear()
 {
+    Q_ASSERT(m_layoutDepth == 0);
     if (!isUpdating())
         beginResetModel();
     m_top.m_children.clear();
     m_nodeCount = 0;
     m_selected.clear();
+    const bool marked = !m_cutMarked.empty();
+    m_cutMarked.clear();
     m_focused = nullptr;
     m_lookupCache.clear();
     if (!isUpdating())
         endResetModel();
+    if (marked)
+        Q_EMIT cutMarksChanged();
 }
 
 void ChannelTree::forgetSubtree(TNode *node)
@@ -122,6 +133,8 @@ void ChannelTree::forgetSubtree(TNode *node)
     for (TNode *n = node; n; n = n->nextInTreeOrder(node)) {
         if (n->isSelected())
             m_selected.erase(n);
+        if (n->isCutMarked())
+            m_cutMarked.erase(n);
         if (n == m_focused)
             m_focused = nullptr;
         --m_nodeCount;
@@ -137,8 +150,10 @@ void ChannelTree::beginUpdate()
 void ChannelTree::endUpdate()
 {
     Q_ASSERT(m_updateDepth > 0);
-    if (--m_updateDepth == 0)
+    if (--m_updateDepth == 0) {
         endResetModel();
+        m_selectionResetPending = false; // a reset has the views read it all
+    }
 }
 
 void ChannelTree::setSelected(TNode *node, bool selected)
@@ -150,9 +165,9 @@ void ChannelTree::setSelected(TNode *node, bool selected)
         m_selected.insert(node);
     else
         m_selected.erase(node);
-    if (m_selectionChangeDepth > 0)
+    if (m_selectionChangeDepth > 0 || isUpdating())
         m_selectionResetPending = true;
-    else if (!isUpdating()) // a batch ends in a model reset, after which the views read it all
+    else
         Q_EMIT nodeSelectionChanged(node, selected);
 }
 
@@ -186,13 +201,13 @@ void ChannelTree::endSelectionChange()
 
 void ChannelTree::selectionChangedInBulk()
 {
-    if (m_selectionChangeDepth > 0) {
+    // Inside a batch or a layout change the views hear of it at the end.
+    if (m_selectionChangeDepth > 0 || isUpdating()) {
         m_selectionResetPending = true;
         return;
     }
     m_selectionResetPending = false;
-    if (!isUpdating())
-        Q_EMIT selectionReset();
+    Q_EMIT selectionReset();
 }
 
 std::vector<TNode *> ChannelTree::selectedNodes() const
@@ -205,18 +220,34 @@ std::vector<TNode *> ChannelTree::selectedNodes() const
 
 TNode *ChannelTree::firstSelected() const
 {
-    if (m_selected.empty())
+    return firstInTreeOrder(m_selected, TNode::kSelected);
+}
+
+TNode *ChannelTree::firstCutMarked() const
+{
+    return firstInTreeOrder(m_cutMarked, TNode::kCutMark);
+}
+
+std::vector<TNode *> ChannelTree::cutMarkedNodes() const
+{
+    return inTreeOrder(m_cutMarked, TNode::kCutMark);
+}
+
+template <typename Set>
+TNode *ChannelTree::firstInTreeOrder(const Set &nodes, quint8 state) const
+{
+    if (nodes.empty())
         return nullptr;
-    if (selectionIsLarge()) {
-        // A selection this large mostly begins near the top: walk to it.
+    if (nodes.size() * 8 >= static_cast<size_t>(m_nodeCount)) {
+        // A set this large mostly begins near the top: walk to it.
         for (TNode *node = firstTopLevel(); node; node = node->nextInTreeOrder()) {
-            if (node->isSelected())
+            if (node->m_states & state)
                 return node;
         }
     }
     TNode *first = nullptr;
     TTreePath firstPath;
-    for (TNode *node : m_selected) {
+    for (TNode *node : nodes) {
         TTreePath path = TreePath(node);
         if (!first || Precedes(path, firstPath)) {
             first = node;
@@ -226,18 +257,18 @@ TNode *ChannelTree::firstSelected() const
     return first;
 }
 
-std::vector<TNode *> ChannelTree::sortedSelection() const
+std::vector<TNode *> ChannelTree::sortedInTreeOrder(const std::unordered_set<TNode *> &nodes)
 {
     std::vector<std::pair<TTreePath, TNode *>> keyed;
-    keyed.reserve(m_selected.size());
-    for (TNode *node : m_selected)
+    keyed.reserve(nodes.size());
+    for (TNode *node : nodes)
         keyed.emplace_back(TreePath(node), node);
     std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return Precedes(a.first, b.first); });
-    std::vector<TNode *> nodes;
-    nodes.reserve(keyed.size());
+    std::vector<TNode *> ordered;
+    ordered.reserve(keyed.size());
     for (auto &entry : keyed)
-        nodes.push_back(entry.second);
-    return nodes;
+        ordered.push_back(entry.second);
+    return ordered;
 }
 
 void ChannelTree::setFocusedNode(TNode *node)
@@ -260,7 +291,7 @@ void ChannelTree::notifyIconChanged(const TNode *node)
 
 QModelIndex ChannelTree::indexOf(const TNode *node) const
 {
-    return node ? createIndex(node->row(), 0, const_cast<TNode *>(node)) : QModelIndex();
+    return node && !node->isInvisibleRoot() ? createIndex(node->row(), 0, const_cast<TNode *>(node)) : QModelIndex();
 }
 
 TNode *ChannelTree::nodeAt(const QModelIndex &index) const
@@ -316,8 +347,195 @@ Qt::ItemFlags ChannelTree::flags(const QModelIndex &index) const
     const TNode *node = nodeAt(index);
     if (!node)
         return Qt::NoItemFlags;
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
+    if (!IsBranchKind(node->kind)) {
+        flags |= Qt::ItemIsDragEnabled;
+        if (m_renamable)
+            flags |= Qt::ItemIsEditable;
+    }
     if (node->kind == nkAudioTrack)
         flags |= Qt::ItemNeverHasChildren;
     return flags;
+}
+
+bool ChannelTree::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    TNode *node = nodeAt(index);
+    if (!node || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const QString text = value.toString();
+    if (!text.isEmpty())
+        setName(node, text);
+    return true;
+}
+
+void ChannelTree::removeNodes(const std::vector<TNode *> &nodes)
+{
+    if (nodes.size() == 1) {
+        removeNode(nodes.front());
+        return;
+    }
+    beginLayoutChange();
+    for (TNode *node : nodes)
+        removeNode(node);
+    endLayoutChange();
+}
+
+bool ChannelTree::holds(const TNode *node) const
+{
+    while (node && node->m_parent)
+        node = node->m_parent;
+    return node == &m_top;
+}
+
+std::unique_ptr<TNode> ChannelTree::detach(TNode *node)
+{
+    TNode *holder = node->m_parent;
+    const auto row = static_cast<size_t>(node->m_row);
+    std::unique_ptr<TNode> taken = std::move(holder->m_children[row]);
+    holder->m_children.erase(holder->m_children.begin() + static_cast<std::ptrdiff_t>(row));
+    for (size_t i = row; i < holder->m_children.size(); ++i)
+        holder->m_children[i]->m_row = static_cast<int>(i);
+    taken->m_parent = nullptr;
+    return taken;
+}
+
+TNode *ChannelTree::attach(TNode *holder, int row, std::unique_ptr<TNode> node)
+{
+    TNode *attached = node.get();
+    node->m_parent = holder;
+    holder->m_children.insert(holder->m_children.begin() + row, std::move(node));
+    for (size_t i = static_cast<size_t>(row); i < holder->m_children.size(); ++i)
+        holder->m_children[i]->m_row = static_cast<int>(i);
+    return attached;
+}
+
+void ChannelTree::moveNode(TNode *node, TNode *holder, int row)
+{
+    Q_ASSERT(m_layoutDepth > 0 && holds(node) && holds(holder));
+    const bool sameHolder = node->m_parent == holder;
+    if (sameHolder && (row == node->m_row || row == node->m_row + 1))
+        return; // already there
+    if (sameHolder && row > node->m_row)
+        --row; // the node's own place closes first
+    m_lookupCache.clear();
+    attach(holder, row, detach(node));
+}
+
+std::unique_ptr<TNode> ChannelTree::takeNode(TNode *node)
+{
+    Q_ASSERT(m_layoutDepth > 0 && holds(node));
+    forgetSubtree(node);
+    return detach(node);
+}
+
+TNode *ChannelTree::insertNode(TNode *holder, int row, std::unique_ptr<TNode> node)
+{
+    Q_ASSERT(m_layoutDepth > 0 && holds(holder));
+    m_lookupCache.clear();
+    TNode *inserted = attach(holder, row, std::move(node));
+    for (TNode *n = inserted; n; n = n->nextInTreeOrder(inserted)) {
+        ++m_nodeCount;
+        n->setState(TNode::kCutMark, false);
+        if (n->isSelected()) {
+            m_selected.insert(n);
+            m_selectionResetPending = true;
+        }
+    }
+    m_arrived.push_back(inserted);
+    return inserted;
+}
+
+void ChannelTree::beginLayoutChange()
+{
+    Q_ASSERT(m_updateDepth == 0);
+    if (m_layoutDepth++ == 0)
+        Q_EMIT layoutAboutToBeChanged();
+}
+
+void ChannelTree::endLayoutChange()
+{
+    Q_ASSERT(m_layoutDepth > 0);
+    if (--m_layoutDepth > 0)
+        return;
+    // Every index the views hold follows its node; a node that has gone
+    // takes its index with it.
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before) {
+        const TNode *node = nodeAt(index);
+        after.push_back(holds(node) ? indexOf(node) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged();
+    m_leaving.clear();
+
+    std::vector<TNode *> arrived;
+    arrived.swap(m_arrived);
+    std::erase_if(arrived, [this](const TNode *node) { return !holds(node); });
+    if (!arrived.empty())
+        Q_EMIT nodesArrived(arrived);
+    if (m_selectionResetPending && m_selectionChangeDepth == 0)
+        selectionChangedInBulk();
+}
+
+void ChannelTree::notifyDataChanged(const TNode *node)
+{
+    if (isUpdating())
+        return;
+    const QModelIndex index = indexOf(node);
+    Q_EMIT dataChanged(index, index);
+}
+
+void ChannelTree::setName(TNode *node, const QString &name)
+{
+    node->data.Name = name;
+    m_lookupCache.clear();
+    notifyDataChanged(node);
+}
+
+void ChannelTree::setKind(TNode *node, TNodeKind kind)
+{
+    node->kind = kind;
+    m_lookupCache.clear();
+    notifyDataChanged(node);
+}
+
+void ChannelTree::swapData(TNode *node, ChannelTree &otherTree, TNode *other)
+{
+    std::swap(node->data, other->data);
+    m_lookupCache.clear();
+    otherTree.m_lookupCache.clear();
+    notifyDataChanged(node);
+    otherTree.notifyDataChanged(other);
+}
+
+void ChannelTree::expandNode(TNode *node)
+{
+    node->setState(TNode::kExpanded, true);
+    if (!isUpdating())
+        Q_EMIT nodeExpanded(node);
+}
+
+void ChannelTree::setCutMark(TNode *node, bool marked)
+{
+    if (node->isCutMarked() == marked)
+        return;
+    node->setState(TNode::kCutMark, marked);
+    if (marked)
+        m_cutMarked.insert(node);
+    else
+        m_cutMarked.erase(node);
+    Q_EMIT cutMarksChanged();
+}
+
+void ChannelTree::clearCutMarks()
+{
+    if (m_cutMarked.empty())
+        return;
+    for (TNode *node : m_cutMarked)
+        node->setState(TNode::kCutMark, false);
+    m_cutMarked.clear();
+    Q_EMIT cutMarksChanged();
 }

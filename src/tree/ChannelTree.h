@@ -45,11 +45,39 @@ public:
     void removeNode(TNode *node);
     // Removes every node.
     void clear();
+    // Deletes nodes with their subtrees; none may lie below another.
+    void removeNodes(const std::vector<TNode *> &nodes);
+
+    // The invisible node that holds the top-level nodes. As a place to put
+    // nodes it stands for the top level.
+    TNode *invisibleRoot() { return &m_top; }
+    // Whether the node is in this tree.
+    bool holds(const TNode *node) const;
+    // Moves a node of this tree to `row` of `holder` (a node or the invisible
+    // root), the row counted as it is before the move.
+    void moveNode(TNode *node, TNode *holder, int row);
+    // Takes a node with its subtree out of this tree; it keeps its states.
+    std::unique_ptr<TNode> takeNode(TNode *node);
+    // Puts a node taken from another tree in at `row` of `holder`. Its subtree
+    // keeps its selected and expanded states and loses its cut marks.
+    TNode *insertNode(TNode *holder, int row, std::unique_ptr<TNode> node);
+
+    // Changes that leave the views' scroll positions, selection and expansion
+    // standing: told as one layout change at the end. Moves between trees
+    // bracket both trees.
+    void beginLayoutChange();
+    void endLayoutChange();
+
+    // Node data. Each change is shown at once.
+    void setName(TNode *node, const QString &name);
+    void setKind(TNode *node, TNodeKind kind);
+    // Two nodes, of this tree or another, exchange their whole data.
+    void swapData(TNode *node, ChannelTree &otherTree, TNode *other);
 
     // A batch of changes: the views are told once, at the end. Batches nest.
     void beginUpdate();
     void endUpdate();
-    bool isUpdating() const { return m_updateDepth > 0; }
+    bool isUpdating() const { return m_updateDepth > 0 || m_layoutDepth > 0; }
 
     // Selection. The views mirror it: a single change is told as it happens,
     // anything larger as a reset once it is complete.
@@ -71,8 +99,21 @@ public:
     TNode *focusedNode() const { return m_focused; }
     void setFocusedNode(TNode *node);
 
+    // The expanded state as the view reports it.
     void setExpanded(TNode *node, bool expanded) { node->setState(TNode::kExpanded, expanded); }
-    void setCutMark(TNode *node, bool marked) { node->setState(TNode::kCutMark, marked); }
+    // Expands a node and has the views show it.
+    void expandNode(TNode *node);
+
+    // Cut marks.
+    void setCutMark(TNode *node, bool marked);
+    void clearCutMarks();
+    int cutMarkCount() const { return static_cast<int>(m_cutMarked.size()); }
+    // The marked nodes in tree order.
+    std::vector<TNode *> cutMarkedNodes() const;
+    TNode *firstCutMarked() const;
+
+    // Whether names may be edited in place (the destination list).
+    void setRenamable(bool renamable) { m_renamable = renamable; }
     void setVisible(TNode *node, bool visible) { node->setState(TNode::kHidden, !visible); }
 
     // The charset in which the 8-bit texts of files are read into names.
@@ -92,44 +133,74 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // An edited name: a non-empty text becomes the name, an empty one keeps it.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 Q_SIGNALS:
     void nodeSelectionChanged(TNode *node, bool selected);
     void selectionReset();
+    // A node was expanded by an editing rule.
+    void nodeExpanded(TNode *node);
+    // After a layout change: nodes that came from another tree, whose states
+    // the views have not seen yet.
+    void nodesArrived(const std::vector<TNode *> &nodes);
+    void cutMarksChanged();
 
 private:
     TNode *parentOrTop(TNode *parent) { return parent ? parent : &m_top; }
     void selectionChangedInBulk();
-    // Takes a subtree's nodes out of the selection, the focus and the lookup cache.
+    // Takes a subtree's nodes out of the selection, the cut marks, the focus
+    // and the lookup cache.
     void forgetSubtree(TNode *node);
+    // Detaches a node from its holder and renumbers the siblings after it.
+    static std::unique_ptr<TNode> detach(TNode *node);
+    static TNode *attach(TNode *holder, int row, std::unique_ptr<TNode> node);
+    void notifyDataChanged(const TNode *node);
+    template <typename Set>
+    TNode *firstInTreeOrder(const Set &nodes, quint8 state) const;
+    template <typename Set>
+    std::vector<TNode *> inTreeOrder(const Set &nodes, quint8 state) const;
     void notifyIconChanged(const TNode *node);
-    // A large selection is cheaper to collect by walking the tree than to sort.
-    bool selectionIsLarge() const { return m_selected.size() * 8 >= static_cast<size_t>(m_nodeCount); }
-    std::vector<TNode *> sortedSelection() const;
+    static std::vector<TNode *> sortedInTreeOrder(const std::unordered_set<TNode *> &nodes);
 
     TNode m_top; // holds the top-level nodes; never shown
     int m_nodeCount = 0;
     int m_updateDepth = 0;
+    int m_layoutDepth = 0;
+    bool m_renamable = false;
     int m_selectionChangeDepth = 0;
     bool m_selectionResetPending = false;
     int m_listCharset;
     TNode *m_focused = nullptr;
     std::unordered_set<TNode *> m_selected;
+    std::unordered_set<TNode *> m_cutMarked;
     TLookupCache m_lookupCache;
+    // During a layout change: what has left (freed at its end) and arrived.
+    std::vector<std::unique_ptr<TNode>> m_leaving;
+    std::vector<TNode *> m_arrived;
 };
 
 template <typename Visit>
 void ChannelTree::forEachSelected(Visit visit) const
 {
-    if (!selectionIsLarge()) {
-        for (TNode *node : sortedSelection())
-            visit(node);
-        return;
+    for (TNode *node : inTreeOrder(m_selected, TNode::kSelected))
+        visit(node);
+}
+
+// A set that is large against the tree is cheaper to collect by walking the
+// tree than by sorting it.
+template <typename Set>
+std::vector<TNode *> ChannelTree::inTreeOrder(const Set &nodes, quint8 state) const
+{
+    if (nodes.size() * 8 < static_cast<size_t>(m_nodeCount))
+        return sortedInTreeOrder(nodes);
+    std::vector<TNode *> ordered;
+    ordered.reserve(nodes.size());
+    for (TNode *node = firstTopLevel(); node && ordered.size() < nodes.size(); node = node->nextInTreeOrder()) {
+        if (node->m_states & state)
+            ordered.push_back(node);
     }
-    for (TNode *node = firstTopLevel(); node; node = node->nextInTreeOrder()) {
-        if (node->isSelected())
-            visit(node);
-    }
+    return ordered;
 }
 
 // Runs a begin call now and its end call when the scope ends, also on an

@@ -19,11 +19,14 @@ TreeTest::TreeTest()
     g_warnings.clear();
     qInstallMessageHandler(CollectWarning);
     m_tester = std::make_unique<QAbstractItemModelTester>(&tree, QAbstractItemModelTester::FailureReportingMode::Warning);
+    m_otherTester =
+        std::make_unique<QAbstractItemModelTester>(&other, QAbstractItemModelTester::FailureReportingMode::Warning);
 }
 
 TreeTest::~TreeTest()
 {
     m_tester.reset();
+    m_otherTester.reset();
     qInstallMessageHandler(nullptr);
 }
 
@@ -60,6 +63,36 @@ TNode *AddNode(ChannelTree &tree, TNode *parent, TNodeKind kind, const char *nam
     node->kind = kind;
     node->data.Name = QString::fromUtf8(name);
     return tree.appendChild(parent, std::move(node));
+}
+
+void BuildTree(ChannelTree &tree, const std::string &outline)
+{
+    std::vector<TNode *> levels; // the last node added on each level
+    size_t start = 0;
+    while (start < outline.size()) {
+        size_t end = outline.find('\n', start);
+        if (end == std::string::npos)
+            end = outline.size();
+        const std::string line = outline.substr(start, end - start);
+        start = end + 1;
+        const size_t indent = line.find_first_not_of(' ');
+        if (indent == std::string::npos)
+            continue;
+        const size_t level = indent / 2;
+        const auto kind = TNodeKind(line[indent] - '0');
+        const std::string name = line.substr(std::min(line.size(), indent + 2));
+        levels.resize(level);
+        levels.push_back(AddNode(tree, level ? levels[level - 1] : nullptr, kind, name.c_str()));
+    }
+}
+
+TNode *Find(const ChannelTree &tree, const char *name)
+{
+    for (TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder()) {
+        if (node->data.Name == QString::fromUtf8(name))
+            return node;
+    }
+    return nullptr;
 }
 
 TNode *NodeAt(const ChannelTree &tree, const std::vector<int> &rows)

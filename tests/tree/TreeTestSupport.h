@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-// The tree of a test, checked by QAbstractItemModelTester throughout; any
-// complaint of the tester fails the test.
+// The trees of a test, checked by QAbstractItemModelTester throughout; any
+// complaint of the tester fails the test. `other` serves moves between lists.
 class TreeTest : public ::testing::Test {
 protected:
     TreeTest();
@@ -20,9 +20,11 @@ protected:
     void TearDown() override;
 
     ChannelTree tree;
+    ChannelTree other;
 
 private:
     std::unique_ptr<QAbstractItemModelTester> m_tester;
+    std::unique_ptr<QAbstractItemModelTester> m_otherTester;
 };
 
 // One line a node in tree order: two spaces a level, the kind number, the name.
@@ -40,6 +42,12 @@ TTreeImage Image(const ChannelTree &tree);
 
 // A node appended by hand, for shapes the loaders do not make.
 TNode *AddNode(ChannelTree &tree, TNode *parent, TNodeKind kind, const char *name);
+
+// Builds a tree from the text form of Outline().
+void BuildTree(ChannelTree &tree, const std::string &outline);
+
+// The first node of that name in tree order, or null.
+TNode *Find(const ChannelTree &tree, const char *name);
 
 // The node at a path of rows from the top level, or null.
 TNode *NodeAt(const ChannelTree &tree, const std::vector<int> &rows);

@@ -1,0 +1,188 @@
+#include "tree/MoveNodes.h"
+
+#include <QScopeGuard>
+
+#include <optional>
+
+namespace {
+
+bool IsBelow(const TNode *node, const TNode *ancestor)
+{
+    for (const TNode *n = node->holder(); n; n = n->holder()) {
+        if (n == ancestor)
+            return true;
+    }
+    return false;
+}
+
+bool SameHolder(const TNode *a, const TNode *b)
+{
+    return a->holder() && a->holder() == b->holder();
+}
+
+// The tree of two that holds the node.
+ChannelTree &TreeOf(const TNode *node, ChannelTree &first, ChannelTree &second)
+{
+    return first.holds(node) ? first : second;
+}
+
+void Place(ChannelTree &targetTree, ChannelTree &sourceTree, TNode *node, TNode *target, TAttachMode mode)
+{
+    TNode *holder = nullptr;
+    int row = 0;
+    switch (mode) {
+    case amNoWhere:
+        return;
+    case amInsertBefore:
+        holder = target->isInvisibleRoot() ? target : target->holder();
+        row = target->isInvisibleRoot() ? 0 : target->row();
+        break;
+    case amInsertAfter:
+        holder = target->isInvisibleRoot() ? target : target->holder();
+        row = target->isInvisibleRoot() ? target->childCount() : target->row() + 1;
+        break;
+    case amAddChildFirst:
+        holder = target;
+        break;
+    case amAddChildLast:
+        holder = target;
+        row = target->childCount();
+        break;
+    }
+    if (&targetTree == &sourceTree)
+        targetTree.moveNode(node, holder, row);
+    else
+        targetTree.insertNode(holder, row, sourceTree.takeNode(node));
+}
+
+} // namespace
+
+bool CanDropOn(const TNode *dragged, const TNode *target)
+{
+    if (!dragged || target == dragged)
+        return false;
+    if (!target)
+        return dragged->kind == nkRoot;
+    switch (dragged->kind) {
+    case nkRoot:
+        return target->kind == nkRoot;
+    case nkVideoBranch:
+    case nkAudioBranch:
+        return false;
+    case nkVideoCategory:
+        return target->kind == nkVideoBranch || target->kind == nkVideoCategory;
+    case nkAudioCategory:
+        return target->kind == nkAudioBranch || target->kind == nkAudioCategory;
+    case nkVideoChannel:
+        return target->kind == nkVideoCategory || target->kind == nkVideoChannel;
+    case nkAudioChannel:
+        return target->kind == nkAudioCategory || target->kind == nkAudioChannel;
+    case nkAudioTrack:
+        return (target->kind == nkAudioTrack && SameHolder(target, dragged)) || target == dragged->holder();
+    }
+    return false;
+}
+
+bool IsNewAudioTrack(const TNode *moved, const TNode *target)
+{
+    const TTuningData &tuning = moved->data.Tuning;
+    if (!SameChannel(tuning, target->data.Tuning) || tuning.APID == target->data.Tuning.APID)
+        return false;
+    for (int i = 0; i < target->childCount(); ++i) {
+        if (target->child(i)->data.Tuning.APID == tuning.APID)
+            return false;
+    }
+    return true;
+}
+
+void MoveNodes(ChannelTree &targetTree, ChannelTree &sourceTree, const std::vector<TNode *> &nodes, TNode *target)
+{
+    if (nodes.empty())
+        return;
+    targetTree.beginLayoutChange();
+    if (&sourceTree != &targetTree)
+        sourceTree.beginLayoutChange();
+    auto end = qScopeGuard([&] {
+        if (&sourceTree != &targetTree)
+            sourceTree.endLayoutChange();
+        targetTree.endLayoutChange();
+    });
+
+    targetTree.clearSelection();
+    // Set once: a node that no rule places goes the way of the one before.
+    TAttachMode mode = amNoWhere;
+    for (TNode *node : nodes) {
+        if (!target) {
+            target = targetTree.invisibleRoot();
+            mode = amAddChildLast;
+        } else {
+            const TNodeKind t = target->kind;
+            const TNodeKind k = node->kind;
+            if (t == k && IsChannelKind(t)) {
+                if (node->childCount() == 0 && IsNewAudioTrack(node, target)) {
+                    mode = amAddChildLast;
+                    sourceTree.setKind(node, nkAudioTrack);
+                } else {
+                    mode = amInsertBefore;
+                }
+            } else if (t == k) {
+                mode = SameHolder(node, target) && node->row() <= target->row() ? amInsertAfter : amInsertBefore;
+            } else if (k == nkAudioTrack && IsChannelKind(t)) {
+                mode = amNoWhere;
+                sourceTree.swapData(node, targetTree, target);
+            } else if (k > t) {
+                mode = amAddChildLast;
+            }
+        }
+        // Never relative to itself, and never into its own subtree.
+        if (node == target || IsBelow(target, node))
+            continue;
+        Place(targetTree, sourceTree, node, target, mode);
+    }
+
+    if (target->isInvisibleRoot())
+        return;
+    if (mode == amAddChildLast) {
+        targetTree.expandNode(target);
+    } else if (TNode *parent = nodes.back()->parent()) {
+        TreeOf(parent, targetTree, sourceTree).expandNode(parent);
+    }
+}
+
+TNode *FollowUpNode(const std::vector<TNode *> &nodes)
+{
+    if (nodes.empty())
+        return nullptr;
+    if (TNode *next = nodes.back()->nextSibling())
+        return next;
+    const TNode *first = nodes.front();
+    if (first->row() > 0)
+        return first->holder()->child(first->row() - 1);
+    return nodes.back()->parent();
+}
+
+void MoveToOtherPane(ChannelTree &active, ChannelTree &other, const std::vector<TNode *> &nodes)
+{
+    if (nodes.empty())
+        return;
+    TNode *target = other.selectedCount() == 1 ? other.firstSelected() : nullptr;
+    TNode *followUp = FollowUpNode(nodes);
+    MoveNodes(other, active, nodes, target);
+    if (followUp && active.topLevelCount() > 0 && active.holds(followUp)) {
+        active.setFocusedNode(followUp);
+        active.setSelected(followUp, true);
+    }
+}
+
+std::vector<TNode *> WithoutNested(const std::vector<TNode *> &nodes)
+{
+    std::vector<TNode *> outer;
+    outer.reserve(nodes.size());
+    for (TNode *node : nodes) {
+        // In tree order a node below another comes right after it or after
+        // other nodes below it, so the last kept node tells.
+        if (outer.empty() || !IsBelow(node, outer.back()))
+            outer.push_back(node);
+    }
+    return outer;
+}
