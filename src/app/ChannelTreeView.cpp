@@ -1,16 +1,37 @@
 #include "app/ChannelTreeView.h"
 
 #include "app/AppIcons.h"
+#include "tree/EditRules.h"
+#include "tree/MoveNodes.h"
 
+#include <QDrag>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
+
+#include <optional>
 
 namespace {
 
-// Rows show the icon the tree gives their node.
+// Rows show the icon the tree gives their node; cut-marked nodes are drawn
+// ghosted while their cut is pending.
 class NodeIconDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit NodeIconDelegate(ChannelTreeView *view) : QStyledItemDelegate(view), m_view(view) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const TNode *node = m_view->tree()->nodeAt(index);
+        const bool ghosted = m_view->isCutPending() && node && node->isCutMarked();
+        if (ghosted) {
+            painter->save();
+            painter->setOpacity(0.45);
+        }
+        QStyledItemDelegate::paint(painter, option, index);
+        if (ghosted)
+            painter->restore();
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
@@ -20,7 +41,21 @@ protected:
         option->features |= QStyleOptionViewItem::HasDecoration;
         option->decorationSize = QSize(16, 16);
     }
+
+private:
+    ChannelTreeView *m_view;
 };
+
+std::optional<TKeyMove> KeyMoveOf(int key)
+{
+    switch (key) {
+    case Qt::Key_Up: return TKeyMove::Up;
+    case Qt::Key_Down: return TKeyMove::Down;
+    case Qt::Key_Home: return TKeyMove::Home;
+    case Qt::Key_End: return TKeyMove::End;
+    default: return std::nullopt;
+    }
+}
 
 // Raises a flag for the life of a scope.
 class TFlagGuard {
@@ -48,6 +83,11 @@ ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QTreeView
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setItemDelegate(new NodeIconDelegate(this));
     setIconSize(QSize(16, 16));
+    setEditTriggers(NoEditTriggers);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(DragDrop);
 
     connect(tree, &ChannelTree::nodeSelectionChanged, this, &ChannelTreeView::mirrorNode);
     connect(tree, &ChannelTree::selectionReset, this, &ChannelTreeView::mirrorSelection);
@@ -55,6 +95,11 @@ ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QTreeView
         mirrorExpansion();
         mirrorSelection();
     });
+    connect(tree, &ChannelTree::nodesArrived, this, &ChannelTreeView::showArrived);
+    connect(tree, &ChannelTree::nodeExpanded, this, [this](TNode *node) {
+        setExpanded(m_tree->indexOf(node), true);
+    });
+    connect(tree, &ChannelTree::cutMarksChanged, viewport(), qOverload<>(&QWidget::update));
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ChannelTreeView::takeUserSelection);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         if (!m_mirroring)
@@ -80,6 +125,119 @@ void ChannelTreeView::setAllExpanded(bool expanded)
     for (TNode *node = m_tree->firstTopLevel(); node; node = node->nextInTreeOrder()) {
         if (IsContainer(node))
             setExpanded(m_tree->indexOf(node), expanded);
+    }
+}
+
+void ChannelTreeView::setEditable(bool editable)
+{
+    m_editable = editable;
+    m_tree->setRenamable(editable);
+    setEditTriggers(editable ? EditKeyPressed : NoEditTriggers);
+}
+
+void ChannelTreeView::setCutPending(bool pending)
+{
+    if (pending == m_cutPending)
+        return;
+    m_cutPending = pending;
+    viewport()->update();
+}
+
+void ChannelTreeView::keyPressEvent(QKeyEvent *event)
+{
+    const std::optional<TKeyMove> move = KeyMoveOf(event->key());
+    if (m_editable && move && (event->modifiers() & Qt::ShiftModifier) && !isEditing()
+        && KeyMove(*m_tree, *move)) {
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void ChannelTreeView::startDrag(Qt::DropActions)
+{
+    const TNode *start = m_tree->nodeAt(currentIndex());
+    if (!start || IsBranchKind(start->kind) || m_tree->selectedCount() == 0)
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(new TNodeDrag(m_tree));
+    drag->exec(Qt::MoveAction); // the receiving view does the whole move
+}
+
+bool ChannelTreeView::dropTargetAt(const QPoint &position, TNode **target) const
+{
+    const QModelIndex index = indexAt(position);
+    *target = m_tree->nodeAt(index);
+    if (!index.isValid())
+        return true; // empty space: the top level
+    // On the caption or the icon, not in the upper or lower edge of the row
+    // and not beside it.
+    const QRect row = visualRect(index);
+    const int edge = qBound(2, int(row.height() / 5.5), 12);
+    if (position.y() - row.top() < edge || row.bottom() - position.y() < edge)
+        return false;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int captionWidth = itemDelegateForIndex(index)->sizeHint(option, index).width();
+    return QRect(row.left(), row.top(), qMin(captionWidth, row.width()), row.height()).contains(position);
+}
+
+bool ChannelTreeView::acceptedTarget(QDropEvent *event, ChannelTree **from, TNode **target)
+{
+    const auto *drag = qobject_cast<const TNodeDrag *>(event->mimeData());
+    if (!drag || !drag->tree())
+        return false;
+    *from = drag->tree();
+    return dropTargetAt(event->position().toPoint(), target) && CanDropOn((*from)->firstSelected(), *target);
+}
+
+void ChannelTreeView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!qobject_cast<const TNodeDrag *>(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    setState(DraggingState);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void ChannelTreeView::dragMoveEvent(QDragMoveEvent *event)
+{
+    QTreeView::dragMoveEvent(event); // scrolling near the edges
+    ChannelTree *from = nullptr;
+    TNode *target = nullptr;
+    event->setDropAction(Qt::MoveAction);
+    if (acceptedTarget(event, &from, &target))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void ChannelTreeView::dropEvent(QDropEvent *event)
+{
+    setState(NoState);
+    stopAutoScroll();
+    ChannelTree *from = nullptr;
+    TNode *target = nullptr;
+    const auto *drag = qobject_cast<const TNodeDrag *>(event->mimeData());
+    if (!drag || !drag->tree() || !dropTargetAt(event->position().toPoint(), &target)) {
+        event->ignore();
+        return;
+    }
+    from = drag->tree();
+    MoveNodes(*m_tree, *from, WithoutNested(from->selectedNodes()), target);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void ChannelTreeView::showArrived(const std::vector<TNode *> &nodes)
+{
+    for (TNode *top : nodes) {
+        for (TNode *node = top; node; node = node->nextInTreeOrder(top)) {
+            if (node->isExpanded())
+                setExpanded(m_tree->indexOf(node), true);
+        }
     }
 }
 

@@ -5,7 +5,21 @@
 
 #include "tree/ChannelTree.h"
 
+#include <QMimeData>
 #include <QTreeView>
+
+// What a drag between the lists carries: the list it started in. The nodes
+// are that list's selection.
+class TNodeDrag : public QMimeData {
+    Q_OBJECT
+public:
+    explicit TNodeDrag(ChannelTree *tree) : m_tree(tree) {}
+    ChannelTree *tree() const { return m_tree; }
+    QStringList formats() const override { return {QStringLiteral("application/x-quillane-node-drag")}; }
+
+private:
+    ChannelTree *m_tree;
+};
 
 class ChannelTreeView : public QTreeView {
     Q_OBJECT
@@ -23,12 +37,30 @@ public:
     // Expands or collapses every root, branch and category.
     void setAllExpanded(bool expanded);
 
+    // The destination list: names are edited in place, and Shift with Up,
+    // Down, Home or End moves the focused node.
+    void setEditable(bool editable);
+    // Whether the cut-marked nodes are drawn ghosted.
+    void setCutPending(bool pending);
+    bool isCutPending() const { return m_cutPending; }
+    bool isEditing() const { return state() == EditingState; }
+
+    // Where a drop at `position` (viewport coordinates) would go: true with
+    // the target node (null for the top level) when the drop is on a node's
+    // caption or icon or on empty space.
+    bool dropTargetAt(const QPoint &position, TNode **target) const;
+
 Q_SIGNALS:
     // A mouse button went down in the view.
     void mousePressed();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     // Mouse and keyboard extend a selection through here.
     void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
 
@@ -36,10 +68,15 @@ private:
     void mirrorNode(TNode *node, bool selected);
     void mirrorSelection();
     void mirrorExpansion();
+    void showArrived(const std::vector<TNode *> &nodes);
+    // The target of a drag event, if the dragged nodes may go there.
+    bool acceptedTarget(QDropEvent *event, ChannelTree **from, TNode **target);
     void takeUserSelection(const QItemSelection &selected, const QItemSelection &deselected);
     void keepToOneLevel();
 
     ChannelTree *m_tree;
     bool m_rightClickSelects = false;
     bool m_mirroring = false;
+    bool m_editable = false;
+    bool m_cutPending = false;
 };

@@ -2,15 +2,19 @@
 
 #include "app/AppIcons.h"
 #include "app/ChannelTreeView.h"
+#include "app/NodeClipboard.h"
 #include "app/UAbout.h"
 #include "app/UConfigDir.h"
 #include "channels/CodePages.h"
 #include "channels/FileError.h"
 #include "tree/ChannelListFile.h"
+#include "tree/EditRules.h"
+#include "tree/MoveNodes.h"
 #include "tree/TreeBuilder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -113,7 +117,20 @@ TfrmMain::TfrmMain(const QString &listToOpen, TUserDialogs dialogs, QWidget *par
         connect(tree, &QAbstractItemModel::modelReset, this, &TfrmMain::scheduleUpdate);
         connect(tree, &ChannelTree::nodeSelectionChanged, this, &TfrmMain::scheduleUpdate);
         connect(tree, &ChannelTree::selectionReset, this, &TfrmMain::scheduleUpdate);
+        connect(tree, &QAbstractItemModel::layoutChanged, this, &TfrmMain::scheduleUpdate);
+        connect(tree, &ChannelTree::cutMarksChanged, this, &TfrmMain::scheduleUpdate);
     }
+    // A cut ends when its last marked node has gone (pasted, or the source
+    // list emptied) or when another program puts something on the clipboard.
+    connect(&m_source, &ChannelTree::cutMarksChanged, this, [this] {
+        if (m_source.cutMarkCount() == 0)
+            treeSource->setCutPending(false);
+    });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        if (treeSource->isCutPending() && !HoldsCut(QGuiApplication::clipboard()->mimeData(), m_cutMark))
+            endCut();
+        scheduleUpdate();
+    });
     qApp->installEventFilter(this); // keys and clicks restart the idle timer
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (now && pnlLeft->isAncestorOf(now))
@@ -187,8 +204,8 @@ void TfrmMain::createActions()
     }
     acSort->setCheckable(true);
     acsearch->setCheckable(true);
-    // Moving, editing, sorting and searching come with their own rules.
-    for (QAction *pending : {acNewGroup, acRename, acDelete, acMove, acCut, acPaste, acSort, acsearch, acView})
+    // Sorting and searching come with their own rules.
+    for (QAction *pending : {acSort, acsearch})
         pending->setEnabled(false);
 
     connect(acNew, &QAction::triggered, this, [this] { run([this] { acNewExecute(); }); });
@@ -200,6 +217,12 @@ void TfrmMain::createActions()
     connect(acSaveSelected, &QAction::triggered, this, [this] { run([this] { acSaveSelectedExecute(); }); });
     connect(acExpand, &QAction::triggered, this, [this] { run([this] { acExpandExecute(); }); });
     connect(acCollapse, &QAction::triggered, this, [this] { run([this] { acCollapseExecute(); }); });
+    connect(acMove, &QAction::triggered, this, [this] { run([this] { acMoveExecute(); }); });
+    connect(acCut, &QAction::triggered, this, [this] { run([this] { acCutExecute(); }); });
+    connect(acPaste, &QAction::triggered, this, [this] { run([this] { acPasteExecute(); }); });
+    connect(acNewGroup, &QAction::triggered, this, [this] { run([this] { acNewGroupExecute(); }); });
+    connect(acRename, &QAction::triggered, this, [this] { run([this] { acRenameExecute(); }); });
+    connect(acDelete, &QAction::triggered, this, [this] { run([this] { acDeleteExecute(); }); });
 }
 
 void TfrmMain::nameCommands()
@@ -233,6 +256,7 @@ void TfrmMain::createPanes()
     lblRight = named(PaneTitle(pnlRight), "lblRight", 1);
     treeDest = named(new ChannelTreeView(&m_destination, pnlRight), "treeDest", 1);
     treeDest->setRightClickSelects(true);
+    treeDest->setEditable(true);
     StackInPane(pnlRight, {lblRight, treeDest});
 
     for (ChannelTreeView *view : {treeSource, treeDest}) {
@@ -412,6 +436,12 @@ void TfrmMain::runUpdateHandlers()
     acSaveDestUpdate();
     acSaveAsUpdate();
     acSaveSelectedUpdate();
+    acMoveUpdate();
+    EditCut1Update();
+    acPasteUpdate();
+    acNewGroupUpdate();
+    acRenameUpdate();
+    acDeleteUpdate();
     m_updating = false;
 }
 
@@ -563,6 +593,110 @@ void TfrmMain::acSaveSelectedUpdate()
     // The first selected node in tree order must be a channel.
     const TNode *first = m_destination.firstSelected();
     acSaveSelected->setEnabled(first && IsChannelKind(first->kind));
+}
+
+TNode *TfrmMain::otherTarget()
+{
+    ChannelTree &other = otherTree();
+    return other.selectedCount() == 1 ? other.firstSelected() : nullptr;
+}
+
+void TfrmMain::acMoveExecute()
+{
+    MoveToOtherPane(activeTree(), otherTree(), WithoutNested(activeTree().selectedNodes()));
+}
+
+void TfrmMain::acCutExecute()
+{
+    if (m_source.selectedCount() == 0)
+        return;
+    endCut();
+    static quint64 cuts = 0;
+    m_cutMark = QByteArray::number(QCoreApplication::applicationPid()) + '.' + QByteArray::number(++cuts);
+    const std::vector<TNode *> nodes = m_source.selectedNodes();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setMimeData(CutClipboardData(WithoutNested(nodes), m_cutMark));
+    if (!HoldsCut(clipboard->mimeData(), m_cutMark))
+        return; // the clipboard could not be taken
+    for (TNode *node : nodes)
+        m_source.setCutMark(node, true);
+    treeSource->setCutPending(true);
+}
+
+void TfrmMain::endCut()
+{
+    m_source.clearCutMarks();
+    treeSource->setCutPending(false);
+}
+
+void TfrmMain::acPasteExecute()
+{
+    MoveToOtherPane(activeTree(), otherTree(), WithoutNested(activeTree().cutMarkedNodes()));
+}
+
+void TfrmMain::acNewGroupExecute()
+{
+    if (!treeDest->isEditing())
+        NewGroup(m_destination);
+}
+
+void TfrmMain::acRenameExecute()
+{
+    if (TNode *focused = m_destination.focusedNode())
+        treeDest->edit(m_destination.indexOf(focused));
+}
+
+void TfrmMain::acDeleteExecute()
+{
+    if (!IsDestinationActive() || treeDest->isEditing())
+        return;
+    const std::vector<TNode *> nodes = WithoutNested(m_destination.selectedNodes());
+    if (nodes.empty() || IsBranchKind(nodes.front()->kind))
+        return;
+    const TDeleteQuestion question = DeleteQuestion(nodes);
+    if (question != TDeleteQuestion::None) {
+        const QString text = ProgramText(question == TDeleteQuestion::SeveralNodes ? TProgramText::DeleteNodesQuestion
+                                                                                  : TProgramText::DeleteNodeQuestion);
+        if (!m_dialogs.askQuestion(this, ProgramText(TProgramText::DeleteCaption), text))
+            return;
+    }
+    DeleteNodes(m_destination, nodes);
+}
+
+void TfrmMain::acMoveUpdate()
+{
+    ChannelTree &active = activeTree();
+    acMove->setEnabled(active.selectedCount() > 0 && CanDropOn(active.firstSelected(), otherTarget()));
+}
+
+void TfrmMain::EditCut1Update()
+{
+    const TNode *first = m_source.firstSelected();
+    acCut->setEnabled(first && !IsBranchKind(first->kind));
+}
+
+void TfrmMain::acPasteUpdate()
+{
+    ChannelTree &active = activeTree();
+    acPaste->setEnabled(active.cutMarkCount() > 0 && CanDropOn(active.firstCutMarked(), otherTarget()));
+}
+
+void TfrmMain::acNewGroupUpdate()
+{
+    const bool root = NewGroupKind(m_destination.focusedNode()) == TNewGroup::Root;
+    acNewGroup->setText(ProgramText(root ? TProgramText::NewRoot : TProgramText::NewGroup));
+}
+
+void TfrmMain::acRenameUpdate()
+{
+    acRename->setEnabled(m_destination.selectedCount() == 1
+                         && !IsBranchKind(m_destination.firstSelected()->kind));
+}
+
+void TfrmMain::acDeleteUpdate()
+{
+    const TNode *first = m_destination.firstSelected();
+    acDelete->setEnabled(first && !IsBranchKind(first->kind));
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent *event)

@@ -70,10 +70,22 @@ public:
     void acSaveSelectedExecute();
     void acExpandExecute();
     void acCollapseExecute();
+    void acMoveExecute();
+    void acCutExecute();
+    void acPasteExecute();
+    void acNewGroupExecute();
+    void acRenameExecute();
+    void acDeleteExecute();
     void acCloseSourceUpdate();
     void acSaveDestUpdate();
     void acSaveAsUpdate();
     void acSaveSelectedUpdate();
+    void acMoveUpdate();
+    void EditCut1Update();
+    void acPasteUpdate();
+    void acNewGroupUpdate();
+    void acRenameUpdate();
+    void acDeleteUpdate();
 
     // A file dropped on the window: the first local file goes to the source list.
     void loadDroppedFiles(const QList<QUrl> &urls);
@@ -104,6 +116,13 @@ private:
     QString AskSaveFileName();
     void SaveDestination(const QString &name);
     QString dialogTitle(TProgramText pane) const;
+    ChannelTree &activeTree() { return IsDestinationActive() ? m_destination : m_source; }
+    ChannelTree &otherTree() { return IsDestinationActive() ? m_source : m_destination; }
+    // Where Move and Paste put nodes: the other list's only selected node,
+    // or its top level.
+    TNode *otherTarget();
+    // Drops the marks of the pending cut.
+    void endCut();
     // Runs a command; a file error ends it and is shown in an error box.
     void run(const std::function<void()> &command);
 
@@ -117,5 +136,6 @@ private:
     bool m_activePaneShown = false;
     bool m_updating = false;
     QTimer m_updateTimer;
+    QByteArray m_cutMark; // tells the clipboard data of our last cut
     QList<QObject *> m_components;
 };

@@ -66,6 +66,10 @@ TUserDialogs TUserDialogs::Standard()
     dialogs.showMessage = [](QWidget *parent, const QString &text) {
         QMessageBox::information(parent, parent->window()->windowTitle(), text, QMessageBox::Ok);
     };
+    dialogs.askQuestion = [](QWidget *parent, const QString &title, const QString &text) {
+        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
+    };
     dialogs.showError = [](QWidget *parent, const QString &text) {
         QMessageBox::critical(parent, parent->window()->windowTitle(), text);
     };

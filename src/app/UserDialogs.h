@@ -26,6 +26,8 @@ struct TUserDialogs {
     std::function<bool(QWidget *parent, TSaveFileRequest &request)> askSaveFile;
     // A message with an OK button.
     std::function<void(QWidget *parent, const QString &text)> showMessage;
+    // A question with Yes and No; true for Yes.
+    std::function<bool(QWidget *parent, const QString &title, const QString &text)> askQuestion;
     // A file error of the system, in an error box.
     std::function<void(QWidget *parent, const QString &text)> showError;
 

@@ -95,7 +95,8 @@ TEST_F(MainWindowTest, CommandTable)
         {window.acOpenDest, "acOpenDest", "Open &Destinationlist", {QKeySequence(QStringLiteral("Ctrl+O")), QKeySequence(QStringLiteral("Ctrl+F2"))}},
         {window.acSaveDest, "acSaveDest", "&Save Destinationlist", {QKeySequence(QStringLiteral("Ctrl+S"))}},
         {window.acSaveAs, "acSaveAs", "Save Destinationlist as...", {QKeySequence(QStringLiteral("Ctrl+Alt+S"))}},
-        {window.acNewGroup, "acNewGroup", "New Group", {QKeySequence(QStringLiteral("Ins"))}},
+        // Captioned by what it would make: a root, with no node focused.
+        {window.acNewGroup, "acNewGroup", "New Root", {QKeySequence(QStringLiteral("Ins"))}},
         {window.acRename, "acRename", "&Rename", {QKeySequence(QStringLiteral("F2"))}},
         {window.acDelete, "acDelete", "&Delete", {QKeySequence(QStringLiteral("Del"))}},
         {window.acSaveSelected, "acSaveSelected", "Save Selected", {QKeySequence(QStringLiteral("F9"))}},
