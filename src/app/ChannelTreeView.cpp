@@ -94,8 +94,13 @@ ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QTreeView
     connect(tree, &QAbstractItemModel::modelReset, this, [this] {
         mirrorExpansion();
         mirrorSelection();
+        mirrorFocus();
     });
     connect(tree, &ChannelTree::nodesArrived, this, &ChannelTreeView::showArrived);
+    connect(tree, &ChannelTree::focusedNodeChanged, this, [this] {
+        if (!m_mirroring && !m_tree->isUpdating())
+            mirrorFocus();
+    });
     connect(tree, &ChannelTree::nodeExpanded, this, [this](TNode *node) {
         setExpanded(m_tree->indexOf(node), true);
     });
@@ -115,9 +120,14 @@ ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QTreeView
 
 void ChannelTreeView::focusNode(TNode *node)
 {
-    TFlagGuard guard(m_mirroring);
-    selectionModel()->setCurrentIndex(m_tree->indexOf(node), QItemSelectionModel::NoUpdate);
     m_tree->setFocusedNode(node);
+    mirrorFocus();
+}
+
+void ChannelTreeView::mirrorFocus()
+{
+    TFlagGuard guard(m_mirroring);
+    selectionModel()->setCurrentIndex(m_tree->indexOf(m_tree->focusedNode()), QItemSelectionModel::NoUpdate);
 }
 
 void ChannelTreeView::setAllExpanded(bool expanded)

@@ -68,6 +68,7 @@ private:
     void mirrorNode(TNode *node, bool selected);
     void mirrorSelection();
     void mirrorExpansion();
+    void mirrorFocus();
     void showArrived(const std::vector<TNode *> &nodes);
     // The target of a drag event, if the dragged nodes may go there.
     bool acceptedTarget(QDropEvent *event, ChannelTree **from, TNode **target);

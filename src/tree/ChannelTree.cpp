@@ -130,15 +130,20 @@ void ChannelTree::forgetSubtree(TNode *node)
     // The cache may point at any root, branch or category; a dangling pointer
     // there would put the next record into freed memory.
     m_lookupCache.clear();
+    bool marked = false;
     for (TNode *n = node; n; n = n->nextInTreeOrder(node)) {
         if (n->isSelected())
             m_selected.erase(n);
-        if (n->isCutMarked())
+        if (n->isCutMarked()) {
             m_cutMarked.erase(n);
+            marked = true;
+        }
         if (n == m_focused)
             m_focused = nullptr;
         --m_nodeCount;
     }
+    if (marked)
+        Q_EMIT cutMarksChanged();
 }
 
 void ChannelTree::beginUpdate()
@@ -279,6 +284,7 @@ void ChannelTree::setFocusedNode(TNode *node)
     m_focused = node;
     notifyIconChanged(previous);
     notifyIconChanged(node);
+    Q_EMIT focusedNodeChanged(node);
 }
 
 void ChannelTree::notifyIconChanged(const TNode *node)

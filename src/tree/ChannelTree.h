@@ -145,6 +145,7 @@ Q_SIGNALS:
     // the views have not seen yet.
     void nodesArrived(const std::vector<TNode *> &nodes);
     void cutMarksChanged();
+    void focusedNodeChanged(TNode *node);
 
 private:
     TNode *parentOrTop(TNode *parent) { return parent ? parent : &m_top; }

@@ -1,4 +1,4 @@
-#include "app/UMain.h"
+#include "WindowTestSupport.h"
 
 #include "../support/FileSizeLimit.h"
 #include "../support/Records.h"
@@ -16,55 +16,8 @@
 #include <QToolBar>
 #include <QUrl>
 
-#include <gtest/gtest.h>
-
-#include <deque>
 
 namespace {
-
-// The window with the user's answers given in advance.
-class MainWindowTest : public ::testing::Test {
-protected:
-    MainWindowTest() { ReadUserModeFor(files.path("program")); }
-
-    TfrmMain &Window(const QString &listToOpen = QString())
-    {
-        TUserDialogs dialogs;
-        dialogs.askOpenFile = [this](QWidget *, const QString &title, const QString &) {
-            openTitles.push_back(title);
-            QString answer = openAnswers.empty() ? QString() : openAnswers.front();
-            if (!openAnswers.empty())
-                openAnswers.pop_front();
-            return answer;
-        };
-        dialogs.askSaveFile = [this](QWidget *, TSaveFileRequest &request) {
-            offered.push_back(request);
-            if (saveAnswers.empty())
-                return false;
-            request.fileName = saveAnswers.front().fileName;
-            request.type = saveAnswers.front().type;
-            saveAnswers.pop_front();
-            return true;
-        };
-        dialogs.showMessage = [this](QWidget *, const QString &text) { messages << text; };
-        dialogs.showError = [this](QWidget *, const QString &text) { errors << text; };
-        m_window = std::make_unique<TfrmMain>(listToOpen, dialogs);
-        m_window->show();
-        m_window->runUpdateHandlers();
-        return *m_window;
-    }
-
-    static std::string Text(const QLabel *label) { return label->text().toStdString(); }
-
-    TTempFolder files;
-    std::deque<QString> openAnswers;
-    std::deque<TSaveFileRequest> saveAnswers;
-    std::vector<TSaveFileRequest> offered;
-    QStringList openTitles, messages, errors;
-
-private:
-    std::unique_ptr<TfrmMain> m_window;
-};
 
 TEST_F(MainWindowTest, StartsWithAnEmptySourceAndANewDestination)
 {

@@ -1,0 +1,68 @@
+#pragma once
+// The real main window under test, with the user's answers to its dialogs
+// given in advance.
+
+#include "../support/TempFolder.h"
+#include "app/UConfigDir.h"
+#include "app/UMain.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+// The window with the user's answers given in advance.
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() { ReadUserModeFor(files.path("program")); }
+
+    TfrmMain &Window(const QString &listToOpen = QString())
+    {
+        TUserDialogs dialogs;
+        dialogs.askOpenFile = [this](QWidget *, const QString &title, const QString &) {
+            openTitles.push_back(title);
+            QString answer = openAnswers.empty() ? QString() : openAnswers.front();
+            if (!openAnswers.empty())
+                openAnswers.pop_front();
+            return answer;
+        };
+        dialogs.askSaveFile = [this](QWidget *, TSaveFileRequest &request) {
+            offered.push_back(request);
+            if (saveAnswers.empty())
+                return false;
+            request.fileName = saveAnswers.front().fileName;
+            request.type = saveAnswers.front().type;
+            saveAnswers.pop_front();
+            return true;
+        };
+        dialogs.showMessage = [this](QWidget *, const QString &text) { messages << text; };
+        dialogs.showError = [this](QWidget *, const QString &text) { errors << text; };
+        dialogs.askQuestion = [this](QWidget *, const QString &title, const QString &text) {
+            questions << title + QStringLiteral(": ") + text;
+            const bool yes = !questionAnswers.empty() && questionAnswers.front();
+            if (!questionAnswers.empty())
+                questionAnswers.pop_front();
+            return yes;
+        };
+        m_window = std::make_unique<TfrmMain>(listToOpen, dialogs);
+        m_window->show();
+        m_window->runUpdateHandlers();
+        return *m_window;
+    }
+
+    static std::string Text(const QLabel *label) { return label->text().toStdString(); }
+
+    TTempFolder files;
+    std::deque<QString> openAnswers;
+    std::deque<bool> questionAnswers;
+    QStringList questions;
+    std::deque<TSaveFileRequest> saveAnswers;
+    std::vector<TSaveFileRequest> offered;
+    QStringList openTitles, messages, errors;
+
+private:
+    std::unique_ptr<TfrmMain> m_window;
+};
+
