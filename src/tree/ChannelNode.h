@@ -60,6 +60,15 @@ public:
     // The next node in tree order (a node before its children) below `top`,
     // or null when the walk leaves it. With `top` null the walk covers the tree.
     TNode *nextInTreeOrder(const TNode *top = nullptr) const;
+    // Whether the node lies in the subtree of `ancestor`, not being it.
+    bool isBelow(const TNode *ancestor) const
+    {
+        for (const TNode *n = m_parent; n; n = n->m_parent) {
+            if (n == ancestor)
+                return true;
+        }
+        return false;
+    }
     // Steps from the top level: 0 for a top-level node.
     int depth() const;
 

@@ -90,7 +90,7 @@ void ChannelTree::removeNode(TNode *node)
     if (m_layoutDepth > 0) {
         // Freed once the views' indexes have let go of it.
         forgetSubtree(node);
-        m_leaving.push_back(detach(node));
+        m_leaving.push_back(release(node));
         return;
     }
     TNode *container = node->m_parent;
@@ -406,6 +406,27 @@ std::unique_ptr<TNode> ChannelTree::detach(TNode *node)
     return taken;
 }
 
+std::unique_ptr<TNode> ChannelTree::release(TNode *node)
+{
+    // Its place stays empty until the layout change ends: taking many nodes
+    // out of one long list of siblings renumbers them once, not each time.
+    TNode *holder = node->m_parent;
+    std::unique_ptr<TNode> taken = std::move(holder->m_children[static_cast<size_t>(node->m_row)]);
+    taken->m_parent = nullptr;
+    m_holders.insert(holder);
+    return taken;
+}
+
+void ChannelTree::closeGaps()
+{
+    for (TNode *holder : m_holders) {
+        std::erase(holder->m_children, nullptr);
+        for (size_t i = 0; i < holder->m_children.size(); ++i)
+            holder->m_children[i]->m_row = static_cast<int>(i);
+    }
+    m_holders.clear();
+}
+
 TNode *ChannelTree::attach(TNode *holder, int row, std::unique_ptr<TNode> node)
 {
     TNode *attached = node.get();
@@ -418,7 +439,7 @@ TNode *ChannelTree::attach(TNode *holder, int row, std::unique_ptr<TNode> node)
 
 void ChannelTree::moveNode(TNode *node, TNode *holder, int row)
 {
-    Q_ASSERT(m_layoutDepth > 0 && holds(node) && holds(holder));
+    Q_ASSERT(m_layoutDepth > 0 && m_holders.empty() && holds(node) && holds(holder));
     const bool sameHolder = node->m_parent == holder;
     if (sameHolder && (row == node->m_row || row == node->m_row + 1))
         return; // already there
@@ -432,7 +453,7 @@ std::unique_ptr<TNode> ChannelTree::takeNode(TNode *node)
 {
     Q_ASSERT(m_layoutDepth > 0 && holds(node));
     forgetSubtree(node);
-    return detach(node);
+    return release(node);
 }
 
 TNode *ChannelTree::insertNode(TNode *holder, int row, std::unique_ptr<TNode> node)
@@ -464,6 +485,7 @@ void ChannelTree::endLayoutChange()
     Q_ASSERT(m_layoutDepth > 0);
     if (--m_layoutDepth > 0)
         return;
+    closeGaps();
     // Every index the views hold follows its node; a node that has gone
     // takes its index with it.
     const QModelIndexList before = persistentIndexList();

@@ -156,6 +156,10 @@ private:
     // Detaches a node from its holder and renumbers the siblings after it.
     static std::unique_ptr<TNode> detach(TNode *node);
     static TNode *attach(TNode *holder, int row, std::unique_ptr<TNode> node);
+    // Takes a node out during a layout change, leaving a gap among its
+    // siblings that closeGaps() closes at the end.
+    std::unique_ptr<TNode> release(TNode *node);
+    void closeGaps();
     void notifyDataChanged(const TNode *node);
     template <typename Set>
     TNode *firstInTreeOrder(const Set &nodes, quint8 state) const;
@@ -179,6 +183,7 @@ private:
     // During a layout change: what has left (freed at its end) and arrived.
     std::vector<std::unique_ptr<TNode>> m_leaving;
     std::vector<TNode *> m_arrived;
+    std::unordered_set<TNode *> m_holders; // with gaps left by release()
 };
 
 template <typename Visit>

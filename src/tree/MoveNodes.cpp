@@ -6,15 +6,6 @@
 
 namespace {
 
-bool IsBelow(const TNode *node, const TNode *ancestor)
-{
-    for (const TNode *n = node->holder(); n; n = n->holder()) {
-        if (n == ancestor)
-            return true;
-    }
-    return false;
-}
-
 bool SameHolder(const TNode *a, const TNode *b)
 {
     return a->holder() && a->holder() == b->holder();
@@ -135,7 +126,7 @@ void MoveNodes(ChannelTree &targetTree, ChannelTree &sourceTree, const std::vect
             }
         }
         // Never relative to itself, and never into its own subtree.
-        if (node == target || IsBelow(target, node))
+        if (node == target || target->isBelow(node))
             continue;
         Place(targetTree, sourceTree, node, target, mode);
     }
@@ -181,7 +172,7 @@ std::vector<TNode *> WithoutNested(const std::vector<TNode *> &nodes)
     for (TNode *node : nodes) {
         // In tree order a node below another comes right after it or after
         // other nodes below it, so the last kept node tells.
-        if (outer.empty() || !IsBelow(node, outer.back()))
+        if (outer.empty() || !node->isBelow(outer.back()))
             outer.push_back(node);
     }
     return outer;
