@@ -306,6 +306,15 @@ TEST_F(EditingWindowTest, RenameInPlace)
     }
     EXPECT_FALSE(window.sourceTree().flags(window.sourceTree().index(0, 0)) & Qt::ItemIsEditable)
         << "the source list has no renaming";
+
+    // With the command disabled, F2 reaches the tree and edits the focused node.
+    dest.clearSelection();
+    window.runUpdateHandlers();
+    ASSERT_FALSE(window.acRename->isEnabled());
+    window.treeDest->focusNode(Find(dest, "Sports"));
+    window.treeDest->setFocus();
+    QTest::keyClick(window.treeDest, Qt::Key_F2);
+    EXPECT_TRUE(window.treeDest->isEditing());
 }
 
 TEST_F(EditingWindowTest, NewGroupFollowsTheFocusedNode)
