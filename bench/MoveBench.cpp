@@ -6,7 +6,6 @@
 #include "StandardItemList.h"
 
 #include "app/ChannelTreeView.h"
-#include "app/UConfigDir.h"
 #include "app/UMain.h"
 #include "tree/ChannelListFile.h"
 #include "tree/EditRules.h"
@@ -266,14 +265,3 @@ BENCHMARK(BM_TreeDeleteTenThousand)->Unit(benchmark::kMillisecond)->Iterations(1
 BENCHMARK(BM_StandardItemModelDeleteTenThousand)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TreeKeyMove)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StandardItemModelKeyMove)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ReadUserMode();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

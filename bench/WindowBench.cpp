@@ -4,7 +4,6 @@
 
 #include "BenchFiles.h"
 
-#include "app/UConfigDir.h"
 #include "app/UMain.h"
 #include "tree/ChannelListFile.h"
 
@@ -75,14 +74,3 @@ BENCHMARK(BM_BareLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenSourcelistUntilViewReady)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ExpandTree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_UpdateHandlersAllSelected)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ReadUserMode();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
