@@ -439,14 +439,19 @@ TNode *ChannelTree::attach(TNode *holder, int row, std::unique_ptr<TNode> node)
 
 void ChannelTree::moveNode(TNode *node, TNode *holder, int row)
 {
-    Q_ASSERT(m_layoutDepth > 0 && m_holders.empty() && holds(node) && holds(holder));
+    Q_ASSERT(m_holders.empty() && holds(node) && holds(holder));
     const bool sameHolder = node->m_parent == holder;
     if (sameHolder && (row == node->m_row || row == node->m_row + 1))
         return; // already there
+    const bool tell = !isUpdating();
+    if (tell)
+        beginMoveRows(indexOf(node->parent()), node->m_row, node->m_row, indexOf(holder), row);
     if (sameHolder && row > node->m_row)
         --row; // the node's own place closes first
     m_lookupCache.clear();
     attach(holder, row, detach(node));
+    if (tell)
+        endMoveRows();
 }
 
 std::unique_ptr<TNode> ChannelTree::takeNode(TNode *node)

@@ -54,7 +54,8 @@ public:
     // Whether the node is in this tree.
     bool holds(const TNode *node) const;
     // Moves a node of this tree to `row` of `holder` (a node or the invisible
-    // root), the row counted as it is before the move.
+    // root), the row counted as it is before the move. Told as a row move
+    // unless inside a layout change.
     void moveNode(TNode *node, TNode *holder, int row);
     // Takes a node with its subtree out of this tree; it keeps its states.
     std::unique_ptr<TNode> takeNode(TNode *node);

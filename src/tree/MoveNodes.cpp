@@ -90,10 +90,17 @@ void MoveNodes(ChannelTree &targetTree, ChannelTree &sourceTree, const std::vect
 {
     if (nodes.empty())
         return;
-    targetTree.beginLayoutChange();
-    if (&sourceTree != &targetTree)
-        sourceTree.beginLayoutChange();
+    // One node within one list is told as a row move; anything more as one
+    // layout change, which views take far faster than many row changes.
+    const bool single = nodes.size() == 1 && &sourceTree == &targetTree;
+    if (!single) {
+        targetTree.beginLayoutChange();
+        if (&sourceTree != &targetTree)
+            sourceTree.beginLayoutChange();
+    }
     auto end = qScopeGuard([&] {
+        if (single)
+            return;
         if (&sourceTree != &targetTree)
             sourceTree.endLayoutChange();
         targetTree.endLayoutChange();
