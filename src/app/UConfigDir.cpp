@@ -84,6 +84,11 @@ void ReadUserMode()
     ReadUserModeFor(QCoreApplication::applicationDirPath());
 }
 
+QString ProgramFolder()
+{
+    return State().programFolder;
+}
+
 void ReadUserModeFor(const QString &programFolder)
 {
     TConfigState &state = State();

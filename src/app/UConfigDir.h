@@ -12,6 +12,9 @@ void ReadUserMode();
 // The same for a given program folder.
 void ReadUserModeFor(const QString &programFolder);
 
+// The program folder as ReadUserMode took it, ending in a separator.
+QString ProgramFolder();
+
 // The configuration folder, ending in a separator; never empty. Creates the
 // sub-folder when it is missing. Does the whole work on every call.
 QString GetConfigDir();

@@ -2,17 +2,22 @@
 
 #include "app/AppIcons.h"
 #include "app/ChannelTreeView.h"
+#include "app/LanguageFiles.h"
 #include "app/NodeClipboard.h"
 #include "app/UAbout.h"
 #include "app/UConfigDir.h"
+#include "app/UTranslate.h"
 #include "channels/CodePages.h"
 #include "channels/FileError.h"
+#include "channels/IniFile.h"
 #include "tree/ChannelListFile.h"
 #include "tree/EditRules.h"
 #include "tree/MoveNodes.h"
 #include "tree/TreeBuilder.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QDir>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -144,7 +149,7 @@ TfrmMain::TfrmMain(const QString &listToOpen, TUserDialogs dialogs, QWidget *par
     m_settingsFilePath = GetConfigDir() + program.completeBaseName() + QStringLiteral(".ini");
     if (!listToOpen.isEmpty())
         run([&] { loadList(listToOpen, m_source); });
-    // The Language menu is built here once language files are read.
+    run([this] { BuildLanguageMenu(); });
     SetActivePane(TPane::Destination);
 }
 
@@ -238,6 +243,7 @@ void TfrmMain::createPanes()
     spltPanel = new QSplitter(Qt::Horizontal, this);
     pnlLeft = named(new QWidget(spltPanel), "pnlLeft", 0);
     lblLeft = named(PaneTitle(pnlLeft), "lblLeft", 1);
+    lblLeft->setText(ProgramText(TProgramText::SourceList));
     Panel1 = named(new QWidget(pnlLeft), "Panel1", 1);
     Edit1 = named(new QLineEdit(Panel1), "Edit1", 1);
     auto *search = new QHBoxLayout(Panel1);
@@ -254,6 +260,7 @@ void TfrmMain::createPanes()
 
     pnlRight = named(new QWidget(spltPanel), "pnlRight", 0);
     lblRight = named(PaneTitle(pnlRight), "lblRight", 1);
+    lblRight->setText(ProgramText(TProgramText::DestinationList));
     treeDest = named(new ChannelTreeView(&m_destination, pnlRight), "treeDest", 1);
     treeDest->setRightClickSelects(true);
     treeDest->setEditable(true);
@@ -371,7 +378,11 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::FormShow()
 {
-    // The stored language is applied here once language files are read.
+    run([this] {
+        bool exists = false;
+        const QString path = LanguageFilePath(storedLanguage(), &exists);
+        ApplyLanguageFile(path, exists);
+    });
     SetActivePane(TPane::Source);
     lblRight->setText(ProgramText(TProgramText::DestinationList));
     lblLeft->setText(ProgramText(TProgramText::SourceList));
@@ -593,6 +604,62 @@ void TfrmMain::acSaveSelectedUpdate()
     // The first selected node in tree order must be a channel.
     const TNode *first = m_destination.firstSelected();
     acSaveSelected->setEnabled(first && IsChannelKind(first->kind));
+}
+
+QString TfrmMain::storedLanguage() const
+{
+    return PlainLanguageName(
+        TIniFile(m_settingsFilePath).value(QStringLiteral("General"), QStringLiteral("Language"), QStringLiteral("English")));
+}
+
+void TfrmMain::BuildLanguageMenu()
+{
+    mnuLanguage->clear();
+    const QString stored = LowerAsciiLetters(storedLanguage());
+    auto *group = new QActionGroup(mnuLanguage);
+    for (const QString &name : LanguageNames()) {
+        QString caption = name;
+        auto *item = new QAction(caption.replace(QLatin1Char('&'), QLatin1String("&&")), group);
+        item->setData(name);
+        item->setProperty("tag", 1);
+        item->setCheckable(true);
+        item->setChecked(LowerAsciiLetters(name) == stored);
+        connect(item, &QAction::triggered, this, [this, item] { run([this, item] { LanguageItemClick(item); }); });
+        mnuLanguage->addAction(item);
+    }
+}
+
+void TfrmMain::LanguageItemClick(QAction *item)
+{
+    const QString name = item->data().toString();
+    ApplyLanguageFile(LanguageFolder() + name + QStringLiteral(".lng"), true);
+    TIniFile settings(m_settingsFilePath);
+    settings.setValue(QStringLiteral("General"), QStringLiteral("Language"), name);
+    settings.save();
+}
+
+void TfrmMain::ApplyLanguageFile(const QString &path, bool exists)
+{
+    setUpdatesEnabled(false);
+    struct TRepaintAfterwards {
+        QWidget *window;
+        ~TRepaintAfterwards() { window->setUpdatesEnabled(true); }
+    } repaint{this};
+
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    TranslateForm(TTranslatedForm{this, m_components}, path);
+    TIniFile file(path);
+    const QString strings = QStringLiteral("Strings");
+    for (int i = 0; i < kProgramTextCount; ++i) {
+        const auto text = TProgramText(i);
+        if (exists)
+            SetProgramText(text, file.value(strings, ProgramTextKey(text), ProgramText(text)));
+        else
+            file.setValue(strings, ProgramTextKey(text), ProgramText(text));
+    }
+    if (!exists)
+        file.save();
+    MainMenu->adjustSize(); // the menu's buttons take their new captions
 }
 
 TNode *TfrmMain::otherTarget()

@@ -90,6 +90,13 @@ public:
     // A file dropped on the window: the first local file goes to the source list.
     void loadDroppedFiles(const QList<QUrl> &urls);
 
+    // Languages.
+    void BuildLanguageMenu();
+    void LanguageItemClick(QAction *item);
+    // Applies the language file at `path`; `exists` tells whether the caller
+    // found it. A missing file is written with the texts in force.
+    void ApplyLanguageFile(const QString &path, bool exists);
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
@@ -116,6 +123,9 @@ private:
     QString AskSaveFileName();
     void SaveDestination(const QString &name);
     QString dialogTitle(TProgramText pane) const;
+    // The stored language, read from the settings file; "English" when none
+    // is stored or the stored name is not a plain file name.
+    QString storedLanguage() const;
     ChannelTree &activeTree() { return IsDestinationActive() ? m_destination : m_source; }
     ChannelTree &otherTree() { return IsDestinationActive() ? m_source : m_destination; }
     // Where Move and Paste put nodes: the other list's only selected node,

@@ -5,6 +5,7 @@
 #include "../support/TempFolder.h"
 #include "app/UConfigDir.h"
 #include "app/UMain.h"
+#include "channels/ProgramTexts.h"
 
 #include <QLabel>
 
@@ -17,6 +18,7 @@
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() { ReadUserModeFor(files.path("program")); }
+    ~MainWindowTest() override { ResetProgramTexts(); } // a language file may have changed them
 
     TfrmMain &Window(const QString &listToOpen = QString())
     {

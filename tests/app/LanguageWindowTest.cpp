@@ -1,0 +1,216 @@
+// Language files: the template a fresh start writes, applying a stored
+// language at start-up, switching languages from the menu, and the settings.
+
+#include "WindowTestSupport.h"
+
+#include "../support/Records.h"
+#include "app/LanguageFiles.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+class LanguageWindowTest : public MainWindowTest {
+protected:
+    LanguageWindowTest() { QDir().mkpath(files.path("program/Language/Quillane")); }
+
+    QString languageFile(const char *name) const
+    {
+        return files.path("program/Language/Quillane/") + QString::fromUtf8(name);
+    }
+    void writeLanguage(const char *name, const QByteArray &text) const
+    {
+        QFile file(languageFile(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QString settingsFile() const
+    {
+        return files.path("program/") + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
+            + QStringLiteral(".ini");
+    }
+    void storeLanguage(const char *name) const
+    {
+        QFile file(settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[General]\r\nLanguage=") + name + "\r\n");
+    }
+    static QStringList MenuItems(const TfrmMain &window)
+    {
+        QStringList items;
+        for (const QAction *item : window.mnuLanguage->actions())
+            items << item->text() + (item->isChecked() ? QStringLiteral(" *") : QString());
+        return items;
+    }
+};
+
+const char kTemplate[] = "[frmMain]\r\n"
+                         "Caption=Quillane\r\n"
+                         "lblLeft.Caption=Source Channellist\r\n"
+                         "ToolButton2.Caption=Cut\r\n"
+                         "ToolButton3.Caption=Paste\r\n"
+                         "ToolButton6.Caption=ToolButton6\r\n"
+                         "ToolBar1.Caption=ToolBar1\r\n"
+                         "MenuChannnelList.Caption=&File\r\n"
+                         "Exit1.Caption=Exit\r\n"
+                         "MenuEntry.Caption=&Entry\r\n"
+                         "Help1.Caption=&Help\r\n"
+                         "mnuLanguage.Caption=Language\r\n"
+                         "Info1.Caption=Info\r\n"
+                         "acNew.Caption=&New\r\n"
+                         "acNew.Hint=New Channellist\r\n"
+                         "acOpen.Caption=&Open Sourcelist\r\n"
+                         "acOpen.Hint=Open Channellist\r\n"
+                         "acCloseSource.Caption=C&lose Sourcelist\r\n"
+                         "acCloseSource.Hint=Close Sourcelist\r\n"
+                         "acOpenDest.Caption=Open &Destinationlist\r\n"
+                         "acOpenDest.Hint=Open Destinationlist\r\n"
+                         "acSaveDest.Caption=&Save Destinationlist\r\n"
+                         "acSaveDest.Hint=Save Destinationlist\r\n"
+                         "acSaveAs.Caption=Save Destinationlist as...\r\n"
+                         "acSaveAs.Hint=Save Channellist as\r\n"
+                         "acNewGroup.Caption=New Group\r\n"
+                         "acNewGroup.Hint=New Group\r\n"
+                         "acRename.Caption=&Rename\r\n"
+                         "acRename.Hint=Rename Entry\r\n"
+                         "acDelete.Caption=&Delete\r\n"
+                         "acDelete.Hint=Remove Entry\r\n"
+                         "acSaveSelected.Caption=Save Selected\r\n"
+                         "acExpand.Caption=Expand Tree\r\n"
+                         "acCollapse.Caption=Collapse Tree\r\n"
+                         "acMove.Caption=&Move\r\n"
+                         "acCut.Caption=Cut\r\n"
+                         "acPaste.Caption=Paste\r\n"
+                         "acSort.Caption=Sort\r\n"
+                         "acsearch.Caption=Search\r\n"
+                         "acView.Caption=View\r\n"
+                         "\r\n"
+                         "[Strings]\r\n"
+                         "1=New Root\r\n"
+                         "2=New group\r\n"
+                         "3=Delete Selected Nodes?\r\n"
+                         "4=Delete Selected Node?\r\n"
+                         "5=Delete\r\n"
+                         "6=Destination Channellist\r\n"
+                         "7=Source Channellist\r\n"
+                         "8=Wrong Channelfile\r\n"
+                         "9=Video\r\n"
+                         "10=Audio\r\n"
+                         "11=Root\r\n"
+                         "12=Channel\r\n"
+                         "13=(not defined)\r\n"
+                         "SelectFile=Select the %s file\r\n"
+                         "\r\n";
+
+TEST_F(LanguageWindowTest, FreshStartWritesTheTemplate)
+{
+    QDir(files.path("program")).removeRecursively(); // no language folder at all
+    TfrmMain &window = Window();
+    EXPECT_EQ(TTempFolder::read(languageFile("english.lng")).toStdString(), kTemplate);
+    EXPECT_TRUE(MenuItems(window).isEmpty()) << "a file written now is listed from the next start";
+    EXPECT_EQ(window.lblLeft->text(), QStringLiteral("Source Channellist"));
+}
+
+TEST_F(LanguageWindowTest, StoredLanguageIsAppliedAndChecked)
+{
+    writeLanguage("Deutsch.lng", "[frmMain]\r\nACNEW.CAPTION=&Neu\r\nlblLeft.Caption=Quelle\r\n"
+                                 "acDelete.Hint=\r\n\r\n[Strings]\r\n8=Falsche Kanaldatei\r\n"
+                                 "7=Quellliste\r\nSelectFile=%s w\xE4hlen\r\n");
+    writeLanguage("Other.lng", "[frmMain]\r\n");
+    storeLanguage("Deutsch");
+    TfrmMain &window = Window();
+    EXPECT_EQ(window.acNew->text(), QStringLiteral("&Neu")) << "keys compare without case";
+    EXPECT_EQ(window.acDelete->statusTip(), QString()) << "an empty value makes the text empty";
+    EXPECT_EQ(window.acOpen->text(), QStringLiteral("&Open Sourcelist")) << "a missing key leaves the text";
+    EXPECT_EQ(window.lblLeft->text(), QStringLiteral("Quellliste"))
+        << "the first show puts text 7 in after the file was applied";
+    EXPECT_EQ(ProgramText(TProgramText::WrongChannelfile), QStringLiteral("Falsche Kanaldatei"));
+    EXPECT_EQ(ProgramText(TProgramText::SelectFile), QStringLiteral("%s w\u00E4hlen")) << "read in the code page";
+    QStringList items = MenuItems(window);
+    items.sort();
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Deutsch *"), QStringLiteral("Other")}));
+
+    openAnswers = {files.write("bad.dat", "no list")};
+    window.acOpen->trigger();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Falsche Kanaldatei")});
+    EXPECT_EQ(openTitles, QStringList{QStringLiteral("Quellliste w\u00E4hlen")});
+}
+
+TEST_F(LanguageWindowTest, StoredLanguageWithoutAFileGetsATemplate)
+{
+    storeLanguage("Deutsch");
+    Window();
+    EXPECT_EQ(TTempFolder::read(languageFile("deutsch.lng")).toStdString(), kTemplate);
+}
+
+TEST_F(LanguageWindowTest, StoredNameLeavingTheFolderFallsBackToEnglish)
+{
+    const struct { const char *stored; } cases[] = {{"../../escape"}, {".."}, {"sub/dir"}, {"a\\b"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        QFile::remove(languageFile("english.lng"));
+        storeLanguage(c.stored);
+        Window();
+        EXPECT_TRUE(QFile::exists(languageFile("english.lng")));
+        EXPECT_FALSE(QFile::exists(files.path("escape.lng")) || QFile::exists(files.path("program/escape.lng")));
+    }
+}
+
+TEST_F(LanguageWindowTest, AFileWithOnlyStringsGetsTheWindowSection)
+{
+    writeLanguage("Short.lng", "; a comment that goes\r\n[Strings]\r\n1=Wurzel\r\n");
+    storeLanguage("Short");
+    TfrmMain &window = Window();
+    EXPECT_EQ(ProgramText(TProgramText::NewRoot), QStringLiteral("Wurzel"));
+    EXPECT_EQ(window.destinationTree().topLevel(0)->data.Name, QStringLiteral("Wurzel")) << "New ran afterwards";
+    const QByteArray written = TTempFolder::read(languageFile("Short.lng"));
+    EXPECT_TRUE(written.startsWith("[Strings]\r\n1=Wurzel\r\n\r\n[frmMain]\r\nCaption=Quillane\r\n"))
+        << written.toStdString();
+}
+
+TEST_F(LanguageWindowTest, SwitchingFromTheMenuKeepsWhatTheNewFileLacks)
+{
+    writeLanguage("A.lng", "[frmMain]\r\nacNew.Caption=A-New\r\nacOpen.Caption=A-Open\r\n"
+                           "MenuEntry.Caption=A-Entry\r\n\r\n[Strings]\r\n5=A-Delete\r\n");
+    writeLanguage("B.lng", "[frmMain]\r\nacNew.Caption=B-New\r\n\r\n[Strings]\r\n");
+    TfrmMain &window = Window();
+    auto item = [&](const char *name) {
+        for (QAction *action : window.mnuLanguage->actions()) {
+            if (action->text() == QLatin1String(name))
+                return action;
+        }
+        return static_cast<QAction *>(nullptr);
+    };
+    ASSERT_NE(item("A"), nullptr);
+    item("A")->trigger();
+    item("B")->trigger();
+    EXPECT_EQ(window.acNew->text(), QStringLiteral("B-New"));
+    EXPECT_EQ(window.acOpen->text(), QStringLiteral("A-Open"));
+    EXPECT_EQ(window.MenuEntry->title(), QStringLiteral("A-Entry"));
+    EXPECT_EQ(window.MenuEntry->menuAction()->text(), QStringLiteral("A-Entry")) << "the menu bar shows it";
+    EXPECT_EQ(ProgramText(TProgramText::DeleteCaption), QStringLiteral("A-Delete"));
+    EXPECT_TRUE(item("B")->isChecked() && !item("A")->isChecked());
+    EXPECT_TRUE(TTempFolder::read(settingsFile()).contains("Language=B\r\n"));
+
+    QFile::remove(languageFile("B.lng")); // gone since the menu was built
+    item("B")->trigger();
+    EXPECT_TRUE(TTempFolder::read(languageFile("B.lng")).startsWith("[frmMain]\r\nCaption=Quillane\r\n"));
+    EXPECT_FALSE(TTempFolder::read(languageFile("B.lng")).contains("[Strings]")) << "the form section alone";
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST(LanguageFiles, ProgramTextKeysComeInTableOrder)
+{
+    QStringList keys;
+    for (int i = 0; i < kProgramTextCount; ++i)
+        keys << ProgramTextKey(TProgramText(i));
+    EXPECT_EQ(keys.join(QLatin1Char(' ')), QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 SelectFile"));
+    EXPECT_EQ(LowerAsciiLetters(QStringLiteral("DEUTSCH \u00C4")), QStringLiteral("deutsch \u00C4"));
+}
+
+} // namespace
