@@ -1,7 +1,8 @@
 // Loading and saving a list of 100,000 channels and 10,000 audio tracks in
 // each format; the binary list beside its floors (the least the work can
 // cost) and the load beside a QStandardItemModel of the same nodes; reading
-// INI text on its own; then the heap a loaded list holds.
+// INI text on its own; sorting the list by name and back into the order of
+// the file; then the heap a loaded list holds.
 
 #include "BenchFiles.h"
 #include "GeneratedList.h"
@@ -13,6 +14,7 @@
 #include "channels/IniText.h"
 #include "tree/ChannelListFile.h"
 #include "tree/ChannelTree.h"
+#include "tree/SortList.h"
 
 #include <benchmark/benchmark.h>
 
@@ -135,6 +137,22 @@ void BM_SaveFloor(benchmark::State &state)
     CountRecords(state);
 }
 
+// Argument 1 sorts by name, 0 by creation index. Each run first sorts the
+// other way, untimed, so that every timed sort has the whole list to reorder.
+void BM_SortList(benchmark::State &state)
+{
+    const bool byName = state.range(0) != 0;
+    ChannelTree tree;
+    LoadChannelList(GeneratedListPath(), tree);
+    for (auto _ : state) {
+        state.PauseTiming();
+        SortList(tree, !byName);
+        state.ResumeTiming();
+        SortList(tree, byName);
+    }
+    CountRecords(state);
+}
+
 // Loads once, so that what is made only once (the converter and the like) is
 // left out, then counts the heap bytes a second load holds.
 template <typename TLoad>
@@ -195,6 +213,7 @@ BENCHMARK(BM_LoadQStandardItemModel)->Unit(benchmark::kMillisecond)->MinTime(kMi
 BENCHMARK(BM_SaveList)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)->DenseRange(0, 2);
 BENCHMARK(BM_ParseIniText)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+BENCHMARK(BM_SortList)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)->ArgName("byName")->Arg(1)->Arg(0);
 // The heap counts are exact: one run is enough.
 BENCHMARK(BM_TreeMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_QStandardItemModelMemory)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -11,6 +11,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QTreeView>
 
 #include <memory>
 
@@ -68,9 +71,52 @@ void BM_UpdateHandlersAllSelected(benchmark::State &state)
         window->runUpdateHandlers();
 }
 
+// One keystroke in the search box: the filter, the view shown anew and
+// Expand Tree, until the view is ready. The texts alternate between a narrow
+// and a wide match.
+void BM_SearchKeystroke(benchmark::State &state)
+{
+    auto window = OpenWindow();
+    window->acOpen->trigger();
+    window->acsearch->trigger();
+    QCoreApplication::processEvents();
+    const QString texts[] = {QStringLiteral("channel 123"), QStringLiteral("channel 12")};
+    int i = 0;
+    for (auto _ : state) {
+        window->Edit1->setText(texts[i++ % 2]);
+        QCoreApplication::processEvents();
+    }
+}
+
+// The baseline: the same list in a QTreeView through a QSortFilterProxyModel
+// that filters recursively by the same texts.
+void BM_ProxyModelKeystroke(benchmark::State &state)
+{
+    ChannelTree tree;
+    LoadChannelList(GeneratedListPath(), tree);
+    QSortFilterProxyModel proxy;
+    proxy.setRecursiveFilteringEnabled(true);
+    proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+    proxy.setSourceModel(&tree);
+    QTreeView view;
+    view.setUniformRowHeights(true);
+    view.setModel(&proxy);
+    view.show();
+    QCoreApplication::processEvents();
+    const QString texts[] = {QStringLiteral("channel 123"), QStringLiteral("channel 12")};
+    int i = 0;
+    for (auto _ : state) {
+        proxy.setFilterFixedString(texts[i++ % 2]);
+        view.expandAll();
+        QCoreApplication::processEvents();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_BareLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenSourcelistUntilViewReady)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ExpandTree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_UpdateHandlersAllSelected)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProxyModelKeystroke)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include "app/AppIcons.h"
 #include "tree/EditRules.h"
 #include "tree/MoveNodes.h"
+#include "tree/VisibleNodesModel.h"
 
 #include <QDrag>
 #include <QKeyEvent>
@@ -77,7 +78,7 @@ bool IsContainer(const TNode *node)
 
 ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QTreeView(parent), m_tree(tree)
 {
-    setModel(tree);
+    show(tree);
     setHeaderHidden(true);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -91,31 +92,59 @@ ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QTreeView
 
     connect(tree, &ChannelTree::nodeSelectionChanged, this, &ChannelTreeView::mirrorNode);
     connect(tree, &ChannelTree::selectionReset, this, &ChannelTreeView::mirrorSelection);
-    connect(tree, &QAbstractItemModel::modelReset, this, [this] {
-        mirrorExpansion();
-        mirrorSelection();
-        mirrorFocus();
-    });
     connect(tree, &ChannelTree::nodesArrived, this, &ChannelTreeView::showArrived);
     connect(tree, &ChannelTree::focusedNodeChanged, this, [this] {
         if (!m_mirroring && !m_tree->isUpdating())
             mirrorFocus();
     });
     connect(tree, &ChannelTree::nodeExpanded, this, [this](TNode *node) {
-        setExpanded(m_tree->indexOf(node), true);
+        setExpanded(viewIndex(node), true);
     });
     connect(tree, &ChannelTree::cutMarksChanged, viewport(), qOverload<>(&QWidget::update));
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ChannelTreeView::takeUserSelection);
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
-        if (!m_mirroring)
-            m_tree->setFocusedNode(m_tree->nodeAt(current));
-    });
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
         m_tree->setExpanded(m_tree->nodeAt(index), true);
     });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
         m_tree->setExpanded(m_tree->nodeAt(index), false);
     });
+}
+
+void ChannelTreeView::show(QAbstractItemModel *model)
+{
+    QObject::disconnect(m_shownReset);
+    QItemSelectionModel *previous = selectionModel();
+    setModel(model);
+    delete previous; // a view leaves the old one to its owner
+    m_shownReset = connect(model, &QAbstractItemModel::modelReset, this, &ChannelTreeView::mirrorAll);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ChannelTreeView::takeUserSelection);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (!m_mirroring)
+            m_tree->setFocusedNode(m_tree->nodeAt(current));
+    });
+}
+
+void ChannelTreeView::setHidingNodes(bool hiding)
+{
+    if (hiding && !m_visible)
+        m_visible = new TVisibleNodesModel(m_tree, this);
+    else if (hiding)
+        m_visible->rebuild();
+    if (hiding != (model() == m_visible)) {
+        show(hiding ? static_cast<QAbstractItemModel *>(m_visible) : m_tree);
+        mirrorAll();
+    }
+}
+
+QModelIndex ChannelTreeView::viewIndex(const TNode *node) const
+{
+    return model() == m_visible && m_visible ? m_visible->indexOf(node) : m_tree->indexOf(node);
+}
+
+void ChannelTreeView::mirrorAll()
+{
+    mirrorExpansion();
+    mirrorSelection();
+    mirrorFocus();
 }
 
 void ChannelTreeView::focusNode(TNode *node)
@@ -127,14 +156,14 @@ void ChannelTreeView::focusNode(TNode *node)
 void ChannelTreeView::mirrorFocus()
 {
     TFlagGuard guard(m_mirroring);
-    selectionModel()->setCurrentIndex(m_tree->indexOf(m_tree->focusedNode()), QItemSelectionModel::NoUpdate);
+    selectionModel()->setCurrentIndex(viewIndex(m_tree->focusedNode()), QItemSelectionModel::NoUpdate);
 }
 
 void ChannelTreeView::setAllExpanded(bool expanded)
 {
     for (TNode *node = m_tree->firstTopLevel(); node; node = node->nextInTreeOrder()) {
         if (IsContainer(node))
-            setExpanded(m_tree->indexOf(node), expanded);
+            setExpanded(viewIndex(node), expanded);
     }
 }
 
@@ -246,7 +275,7 @@ void ChannelTreeView::showArrived(const std::vector<TNode *> &nodes)
     for (TNode *top : nodes) {
         for (TNode *node = top; node; node = node->nextInTreeOrder(top)) {
             if (node->isExpanded())
-                setExpanded(m_tree->indexOf(node), true);
+                setExpanded(viewIndex(node), true);
         }
     }
 }
@@ -262,7 +291,7 @@ void ChannelTreeView::mousePressEvent(QMouseEvent *event)
 void ChannelTreeView::mirrorNode(TNode *node, bool selected)
 {
     TFlagGuard guard(m_mirroring);
-    selectionModel()->select(m_tree->indexOf(node),
+    selectionModel()->select(viewIndex(node),
                              selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
@@ -274,7 +303,7 @@ void ChannelTreeView::mirrorSelection()
     TNode *last = nullptr;
     auto flush = [&] {
         if (first)
-            selection.select(m_tree->indexOf(first), m_tree->indexOf(last));
+            selection.select(viewIndex(first), viewIndex(last));
     };
     m_tree->forEachSelected([&](TNode *node) {
         if (last && node->parent() == last->parent() && node->row() == last->row() + 1) {
@@ -293,7 +322,7 @@ void ChannelTreeView::mirrorExpansion()
 {
     for (TNode *node = m_tree->firstTopLevel(); node; node = node->nextInTreeOrder()) {
         if (node->isExpanded())
-            setExpanded(m_tree->indexOf(node), true);
+            setExpanded(viewIndex(node), true);
     }
 }
 

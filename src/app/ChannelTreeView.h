@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QTreeView>
 
+class TVisibleNodesModel;
+
 // What a drag between the lists carries: the list it started in. The nodes
 // are that list's selection.
 class TNodeDrag : public QMimeData {
@@ -33,6 +35,9 @@ public:
 
     // Makes a node the focused one, without changing the selection.
     void focusNode(TNode *node);
+
+    // Whether the view leaves out the nodes a search has hidden.
+    void setHidingNodes(bool hiding);
 
     // Expands or collapses every root, branch and category.
     void setAllExpanded(bool expanded);
@@ -67,6 +72,11 @@ protected:
 private:
     void mirrorNode(TNode *node, bool selected);
     void mirrorSelection();
+    // Shows a model of the list: the list itself or its visible nodes.
+    void show(QAbstractItemModel *model);
+    // The index of a node in the shown model; none when it is not shown.
+    QModelIndex viewIndex(const TNode *node) const;
+    void mirrorAll();
     void mirrorExpansion();
     void mirrorFocus();
     void showArrived(const std::vector<TNode *> &nodes);
@@ -80,4 +90,6 @@ private:
     bool m_mirroring = false;
     bool m_editable = false;
     bool m_cutPending = false;
+    TVisibleNodesModel *m_visible = nullptr;
+    QMetaObject::Connection m_shownReset;
 };

@@ -13,6 +13,8 @@
 #include "tree/ChannelListFile.h"
 #include "tree/EditRules.h"
 #include "tree/MoveNodes.h"
+#include "tree/SearchFilter.h"
+#include "tree/SortList.h"
 #include "tree/TreeBuilder.h"
 
 #include <QAction>
@@ -209,9 +211,6 @@ void TfrmMain::createActions()
     }
     acSort->setCheckable(true);
     acsearch->setCheckable(true);
-    // Sorting and searching come with their own rules.
-    for (QAction *pending : {acSort, acsearch})
-        pending->setEnabled(false);
 
     connect(acNew, &QAction::triggered, this, [this] { run([this] { acNewExecute(); }); });
     connect(acOpen, &QAction::triggered, this, [this] { run([this] { acOpenExecute(); }); });
@@ -223,6 +222,8 @@ void TfrmMain::createActions()
     connect(acExpand, &QAction::triggered, this, [this] { run([this] { acExpandExecute(); }); });
     connect(acCollapse, &QAction::triggered, this, [this] { run([this] { acCollapseExecute(); }); });
     connect(acMove, &QAction::triggered, this, [this] { run([this] { acMoveExecute(); }); });
+    connect(acSort, &QAction::triggered, this, [this] { run([this] { acSortExecute(); }); });
+    connect(acsearch, &QAction::triggered, this, [this] { run([this] { acsearchExecute(); }); });
     connect(acCut, &QAction::triggered, this, [this] { run([this] { acCutExecute(); }); });
     connect(acPaste, &QAction::triggered, this, [this] { run([this] { acPasteExecute(); }); });
     connect(acNewGroup, &QAction::triggered, this, [this] { run([this] { acNewGroupExecute(); }); });
@@ -250,6 +251,7 @@ void TfrmMain::createPanes()
     search->setContentsMargins(2, 2, 2, 2);
     search->addWidget(Edit1);
     Panel1->hide();
+    connect(Edit1, &QLineEdit::textChanged, this, [this] { run([this] { Edit1Change(); }); });
     treeSource = named(new ChannelTreeView(&m_source, pnlLeft), "treeSource", 1);
     StackInPane(pnlLeft, {lblLeft, Panel1, treeSource});
 
@@ -448,6 +450,7 @@ void TfrmMain::runUpdateHandlers()
     acSaveAsUpdate();
     acSaveSelectedUpdate();
     acMoveUpdate();
+    acSortUpdate();
     EditCut1Update();
     acPasteUpdate();
     acNewGroupUpdate();
@@ -468,7 +471,12 @@ void TfrmMain::run(const std::function<void()> &command)
 
 void TfrmMain::loadList(const QString &path, ChannelTree &tree)
 {
-    if (LoadChannelList(path, tree) == TLoadOutcome::WrongHeader)
+    TLoadHooks hooks;
+    hooks.clearSearchAndSort = [this] {
+        Edit1->clear();
+        m_sortByName = false;
+    };
+    if (LoadChannelList(path, tree, hooks) == TLoadOutcome::WrongHeader)
         m_dialogs.showMessage(this, ProgramText(TProgramText::WrongChannelfile));
 }
 
@@ -660,6 +668,33 @@ void TfrmMain::ApplyLanguageFile(const QString &path, bool exists)
     if (!exists)
         file.save();
     MainMenu->adjustSize(); // the menu's buttons take their new captions
+}
+
+void TfrmMain::acSortExecute()
+{
+    m_sortByName = !m_sortByName;
+    SortList(m_source, m_sortByName);
+}
+
+void TfrmMain::acSortUpdate()
+{
+    acSort->setChecked(m_sortByName);
+}
+
+void TfrmMain::acsearchExecute()
+{
+    Panel1->setVisible(acsearch->isChecked());
+    if (acsearch->isChecked())
+        Edit1->setFocus();
+    else
+        Edit1->clear();
+}
+
+void TfrmMain::Edit1Change()
+{
+    const int hidden = ApplySearch(m_source, SearchKey(Edit1->text()));
+    treeSource->setHidingNodes(hidden > 0);
+    acExpandExecute();
 }
 
 TNode *TfrmMain::otherTarget()

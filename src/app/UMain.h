@@ -71,6 +71,9 @@ public:
     void acExpandExecute();
     void acCollapseExecute();
     void acMoveExecute();
+    void acSortExecute();
+    void acsearchExecute();
+    void Edit1Change();
     void acCutExecute();
     void acPasteExecute();
     void acNewGroupExecute();
@@ -81,6 +84,7 @@ public:
     void acSaveAsUpdate();
     void acSaveSelectedUpdate();
     void acMoveUpdate();
+    void acSortUpdate();
     void EditCut1Update();
     void acPasteUpdate();
     void acNewGroupUpdate();
@@ -147,5 +151,6 @@ private:
     bool m_updating = false;
     QTimer m_updateTimer;
     QByteArray m_cutMark; // tells the clipboard data of our last cut
+    bool m_sortByName = false;
     QList<QObject *> m_components;
 };

@@ -478,6 +478,34 @@ TNode *ChannelTree::insertNode(TNode *holder, int row, std::unique_ptr<TNode> no
     return inserted;
 }
 
+void ChannelTree::reorderChildren(const std::function<void(std::vector<TNode *> &)> &order)
+{
+    Q_ASSERT(m_holders.empty());
+    TTreeScope<&ChannelTree::beginLayoutChange, &ChannelTree::endLayoutChange> change(*this);
+    m_lookupCache.clear();
+    std::vector<TNode *> children;
+    std::vector<std::unique_ptr<TNode>> reordered;
+    // Each node is reordered before the walk enters it, so the walk meets
+    // every node once.
+    for (TNode *holder = &m_top; holder; holder = holder->nextInTreeOrder()) {
+        if (holder->m_children.size() < 2)
+            continue;
+        children.clear();
+        for (const auto &child : holder->m_children)
+            children.push_back(child.get());
+        order(children);
+        Q_ASSERT(children.size() == holder->m_children.size());
+        // The rows are still the old ones: they say where each child is now.
+        reordered.clear();
+        reordered.reserve(children.size()); // nothing throws while the children are moved
+        for (TNode *child : children)
+            reordered.push_back(std::move(holder->m_children[static_cast<size_t>(child->m_row)]));
+        holder->m_children.swap(reordered);
+        for (size_t i = 0; i < holder->m_children.size(); ++i)
+            holder->m_children[i]->m_row = static_cast<int>(i);
+    }
+}
+
 void ChannelTree::beginLayoutChange()
 {
     Q_ASSERT(m_updateDepth == 0);

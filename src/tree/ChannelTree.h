@@ -8,6 +8,7 @@
 #include <QAbstractItemModel>
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -62,6 +63,12 @@ public:
     // Puts a node taken from another tree in at `row` of `holder`. Its subtree
     // keeps its selected and expanded states and loses its cut marks.
     TNode *insertNode(TNode *holder, int row, std::unique_ptr<TNode> node);
+
+    // Puts the children of each node, and the top-level nodes, in the order
+    // `order` leaves them in: it is handed the children of one node at a time
+    // and may only rearrange them. Told as one layout change, after which the
+    // views' indexes, selection and expansion stay on their nodes.
+    void reorderChildren(const std::function<void(std::vector<TNode *> &children)> &order);
 
     // Changes that leave the views' scroll positions, selection and expansion
     // standing: told as one layout change at the end. Moves between trees

@@ -111,15 +111,15 @@ TEST_F(ChannelListFileTest, AudioTracksJoinTheChannelBeforeThem)
     TChannelRecord channel = SatChannel("R", "C", "ch", 10);
     TChannelRecord empty = SatChannel("R", "C", "empty", 10);
     empty.Tuning.Frequency = 0;
-    TChannelRecord other = SatChannel("R", "C", "other", 11);
+    TChannelRecord another = SatChannel("R", "C", "other", 11);
     ASSERT_EQ(Load(BinaryListBytes({
                   AudioTrackOf(channel, "first in file", 50),
                   channel,
                   AudioTrackOf(channel, "t1", 51),
                   empty, // skipped without breaking the link
                   AudioTrackOf(channel, "t2", 52),
-                  AudioTrackOf(other, "other sid", 53),
-                  AudioTrackOf(other, "t3", 54),
+                  AudioTrackOf(another, "other sid", 53),
+                  AudioTrackOf(another, "t3", 54),
               })),
               TLoadOutcome::Loaded);
     EXPECT_EQ(Outline(tree),

@@ -166,8 +166,9 @@ TEST_F(TreeTest, MoveNodesPlacesEachNodeByTheRows)
             nodes.push_back(Find(source, name));
         MoveNodes(tree, source, nodes, c.target ? Find(tree, c.target) : nullptr);
         EXPECT_EQ(Outline(tree), c.expectedTarget);
-        if (c.expectedSource)
+        if (c.expectedSource) {
             EXPECT_EQ(Outline(other), c.expectedSource);
+        }
         EXPECT_EQ(tree.nodeCount() + (c.sourceList ? other.nodeCount() : 0),
                   Lines(c.targetList) + (c.sourceList ? Lines(c.sourceList) : 0))
             << "no node lost or counted twice";
