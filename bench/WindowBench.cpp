@@ -71,16 +71,20 @@ void BM_UpdateHandlersAllSelected(benchmark::State &state)
         window->runUpdateHandlers();
 }
 
+// The texts a keystroke alternates between: with argument 0 they match about
+// 100 and 1,000 channels, with argument 1 about 11,000 and all 100,000.
+const QString kSearchTexts[2][2] = {{QStringLiteral("channel 123"), QStringLiteral("channel 12")},
+                                    {QStringLiteral("channel 1"), QStringLiteral("channel")}};
+
 // One keystroke in the search box: the filter, the view shown anew and
-// Expand Tree, until the view is ready. The texts alternate between a narrow
-// and a wide match.
+// Expand Tree, until the view is ready.
 void BM_SearchKeystroke(benchmark::State &state)
 {
     auto window = OpenWindow();
     window->acOpen->trigger();
     window->acsearch->trigger();
     QCoreApplication::processEvents();
-    const QString texts[] = {QStringLiteral("channel 123"), QStringLiteral("channel 12")};
+    const QString *texts = kSearchTexts[state.range(0)];
     int i = 0;
     for (auto _ : state) {
         window->Edit1->setText(texts[i++ % 2]);
@@ -103,7 +107,7 @@ void BM_ProxyModelKeystroke(benchmark::State &state)
     view.setModel(&proxy);
     view.show();
     QCoreApplication::processEvents();
-    const QString texts[] = {QStringLiteral("channel 123"), QStringLiteral("channel 12")};
+    const QString *texts = kSearchTexts[state.range(0)];
     int i = 0;
     for (auto _ : state) {
         proxy.setFilterFixedString(texts[i++ % 2]);
@@ -118,5 +122,5 @@ BENCHMARK(BM_BareLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenSourcelistUntilViewReady)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ExpandTree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_UpdateHandlersAllSelected)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProxyModelKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProxyModelKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

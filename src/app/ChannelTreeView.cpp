@@ -69,11 +69,6 @@ private:
     bool m_old;
 };
 
-bool IsContainer(const TNode *node)
-{
-    return node->kind == nkRoot || IsBranchKind(node->kind) || IsCategoryKind(node->kind);
-}
-
 } // namespace
 
 ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QTreeView(parent), m_tree(tree)
@@ -161,9 +156,14 @@ void ChannelTreeView::mirrorFocus()
 
 void ChannelTreeView::setAllExpanded(bool expanded)
 {
+    if (expanded) {
+        for (TNode *node = m_tree->firstContainer(); node; node = node->nextContainer())
+            setExpanded(viewIndex(node), true);
+        return;
+    }
     for (TNode *node = m_tree->firstTopLevel(); node; node = node->nextInTreeOrder()) {
-        if (IsContainer(node))
-            setExpanded(viewIndex(node), expanded);
+        if (node->isExpanded())
+            setExpanded(viewIndex(node), false);
     }
 }
 
@@ -320,9 +320,11 @@ void ChannelTreeView::mirrorSelection()
 
 void ChannelTreeView::mirrorExpansion()
 {
-    for (TNode *node = m_tree->firstTopLevel(); node; node = node->nextInTreeOrder()) {
+    for (TNode *node = m_tree->firstTopLevel(); node;) {
         if (node->isExpanded())
             setExpanded(viewIndex(node), true);
+        // Audio tracks hold nothing to expand.
+        node = IsChannelKind(node->kind) ? node->nextAfterSubtree() : node->nextInTreeOrder();
     }
 }
 

@@ -26,6 +26,8 @@ inline constexpr quint8 kLastNodeKind = nkAudioTrack;
 inline bool IsBranchKind(TNodeKind kind) { return kind == nkVideoBranch || kind == nkAudioBranch; }
 inline bool IsCategoryKind(TNodeKind kind) { return kind == nkVideoCategory || kind == nkAudioCategory; }
 inline bool IsChannelKind(TNodeKind kind) { return kind == nkVideoChannel || kind == nkAudioChannel; }
+// Roots, branches and categories: the nodes that hold others.
+inline bool IsContainerKind(TNodeKind kind) { return kind <= nkAudioCategory; }
 
 struct TChannelData {
     TTuningData Tuning;     // all zero for roots, branches and categories
@@ -60,6 +62,11 @@ public:
     // The next node in tree order (a node before its children) below `top`,
     // or null when the walk leaves it. With `top` null the walk covers the tree.
     TNode *nextInTreeOrder(const TNode *top = nullptr) const;
+    // The next node in tree order that is not in this node's subtree.
+    TNode *nextAfterSubtree(const TNode *top = nullptr) const;
+    // The next root, branch or category in tree order: the walk leaves out
+    // what lies below channels.
+    TNode *nextContainer() const;
     // Whether the node lies in the subtree of `ancestor`, not being it.
     bool isBelow(const TNode *ancestor) const
     {

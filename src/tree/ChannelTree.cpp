@@ -43,11 +43,24 @@ TNode *TNode::nextSibling() const
 
 TNode *TNode::nextInTreeOrder(const TNode *top) const
 {
-    if (!m_children.empty())
-        return m_children.front().get();
+    return m_children.empty() ? nextAfterSubtree(top) : m_children.front().get();
+}
+
+TNode *TNode::nextAfterSubtree(const TNode *top) const
+{
     for (const TNode *node = this; node != top && node->m_parent; node = node->m_parent) {
         if (TNode *sibling = node->nextSibling())
             return sibling;
+    }
+    return nullptr;
+}
+
+TNode *TNode::nextContainer() const
+{
+    for (TNode *node = IsContainerKind(kind) ? nextInTreeOrder() : nextAfterSubtree(); node;
+         node = node->nextAfterSubtree()) {
+        if (IsContainerKind(node->kind))
+            return node;
     }
     return nullptr;
 }

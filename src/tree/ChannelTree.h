@@ -37,6 +37,12 @@ public:
     int topLevelCount() const { return m_top.childCount(); }
     TNode *topLevel(int row) const { return m_top.child(row); }
     TNode *firstTopLevel() const { return m_top.firstChild(); }
+    // The first root, branch or category in tree order; go on with nextContainer().
+    TNode *firstContainer() const
+    {
+        TNode *first = firstTopLevel();
+        return !first || IsContainerKind(first->kind) ? first : first->nextContainer();
+    }
     int nodeCount() const { return m_nodeCount; }
     bool isEmpty() const { return m_nodeCount == 0; }
     // Appends a node as the last child of `parent`, or as the last top-level

@@ -2,19 +2,17 @@
 
 #include "channels/CodePages.h"
 
+#include <array>
+#include <functional>
+
 namespace {
 
-void LowerAsciiLetters(QByteArray &text)
+void LowerAsciiLetters(char *text, qsizetype size)
 {
-    for (char &c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c + ('a' - 'A'));
+    for (char *c = text; c != text + size; ++c) {
+        if (*c >= 'A' && *c <= 'Z')
+            *c = char(*c + ('a' - 'A'));
     }
-}
-
-bool IsContainer(TNodeKind kind)
-{
-    return kind == nkRoot || IsBranchKind(kind) || IsCategoryKind(kind);
 }
 
 bool HasVisibleChild(const TNode *node)
@@ -26,38 +24,64 @@ bool HasVisibleChild(const TNode *node)
     return false;
 }
 
+// Whether a channel's name, as the filter reads it, holds the key.
+class TNameMatcher {
+public:
+    explicit TNameMatcher(const QByteArray &key) : m_key(key), m_searcher(m_key.begin(), m_key.end()) {}
+
+    bool matches(const QString &name)
+    {
+        qsizetype size = WideToAnsiPrefix(name, m_buffer.data(), qsizetype(m_buffer.size()));
+        const char *text = m_buffer.data();
+        if (size == qsizetype(m_buffer.size())) { // a name longer than the buffer: convert it whole
+            m_long = WideToAnsi(name);
+            text = m_long.data();
+            size = m_long.size();
+        }
+        LowerAsciiLetters(const_cast<char *>(text), size);
+        return std::search(text, text + size, m_searcher) != text + size;
+    }
+
+private:
+    QByteArray m_key; // the searcher points into it
+    std::boyer_moore_horspool_searcher<QByteArray::const_iterator> m_searcher;
+    std::array<char, 512> m_buffer;
+    QByteArray m_long;
+};
+
 } // namespace
 
 QByteArray SearchKey(const QString &boxText)
 {
     QByteArray key = WideToAnsi(boxText);
-    LowerAsciiLetters(key);
+    LowerAsciiLetters(key.data(), key.size());
     return key;
 }
 
 int ApplySearch(ChannelTree &tree, const QByteArray &key)
 {
-    for (TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder()) {
-        if (!IsChannelKind(node->kind))
+    int hidden = 0;
+    TNameMatcher matcher(key);
+    for (TNode *node = tree.firstTopLevel(); node;) {
+        if (!IsChannelKind(node->kind)) {
+            node = node->nextInTreeOrder();
             continue;
-        bool visible = key.isEmpty();
-        if (!visible) {
-            QByteArray name = WideToAnsi(node->data.Name);
-            LowerAsciiLetters(name);
-            visible = name.contains(key);
         }
+        const bool visible = key.isEmpty() || matcher.matches(node->data.Name);
         tree.setVisible(node, visible);
+        hidden += visible ? 0 : 1;
+        node = node->nextAfterSubtree(); // its audio tracks stay as they are
     }
     // Each pass goes parents first, so three carry the result from the
     // categories up to the roots.
+    int hiddenContainers = 0;
     for (int pass = 0; pass < 3; ++pass) {
-        for (TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder()) {
-            if (IsContainer(node->kind))
-                tree.setVisible(node, HasVisibleChild(node));
+        hiddenContainers = 0;
+        for (TNode *node = tree.firstContainer(); node; node = node->nextContainer()) {
+            const bool visible = HasVisibleChild(node);
+            tree.setVisible(node, visible);
+            hiddenContainers += visible ? 0 : 1;
         }
     }
-    int hidden = 0;
-    for (TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder())
-        hidden += node->isVisible() ? 0 : 1;
-    return hidden;
+    return hidden + hiddenContainers;
 }
