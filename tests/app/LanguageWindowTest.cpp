@@ -5,6 +5,7 @@
 
 #include "../support/Records.h"
 #include "app/LanguageFiles.h"
+#include "channels/IniFile.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -211,6 +212,40 @@ TEST(LanguageFiles, ProgramTextKeysComeInTableOrder)
         keys << ProgramTextKey(TProgramText(i));
     EXPECT_EQ(keys.join(QLatin1Char(' ')), QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 SelectFile"));
     EXPECT_EQ(LowerAsciiLetters(QStringLiteral("DEUTSCH \u00C4")), QStringLiteral("deutsch \u00C4"));
+}
+
+} // namespace
+
+namespace {
+
+// The shipped translations: every text of the English file, none empty, with
+// an accelerator exactly where English has one; English is the template.
+TEST(ShippedLanguages, AreCompleteTranslationsOfTheTemplate)
+{
+    const QString folder = QStringLiteral(QUILLANE_SHIPPED_LANGUAGES "/");
+    EXPECT_EQ(TTempFolder::read(folder + QStringLiteral("English.lng")).toStdString(), kTemplate);
+    const TIniFile english(folder + QStringLiteral("English.lng"));
+    QStringList keys;
+    for (const QString &line : QString::fromLatin1(kTemplate).split(QStringLiteral("\r\n"))) {
+        if (line.contains(QLatin1Char('=')))
+            keys << line.section(QLatin1Char('='), 0, 0);
+    }
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.lng")}, QDir::Files);
+    ASSERT_TRUE(files.contains(QStringLiteral("Deutsch.lng")) && files.contains(QStringLiteral("Fran\u00E7ais.lng")));
+    for (const QString &file : files) {
+        const TIniFile translation(folder + file);
+        for (const QString &key : keys) {
+            const QString section = key.front().isDigit() || key == QLatin1String("SelectFile")
+                ? QStringLiteral("Strings")
+                : QStringLiteral("frmMain");
+            const QString text = translation.value(section, key, QString());
+            const QString original = english.value(section, key, QString());
+            SCOPED_TRACE((file + QLatin1Char(' ') + key).toStdString());
+            EXPECT_FALSE(text.isEmpty());
+            EXPECT_EQ(text.count(QLatin1Char('&')), original.count(QLatin1Char('&')));
+            EXPECT_EQ(text.count(QStringLiteral("%s")), original.count(QStringLiteral("%s")));
+        }
+    }
 }
 
 } // namespace
