@@ -11,4 +11,6 @@ cmake --build --preset fuzz
 work=build/fuzz/corpus/$target
 mkdir -p "$work"
 cp -n fuzz/corpus/"$target"/* "$work"/
-exec build/fuzz/fuzz/fuzz_"$target" "$@" "$work"
+# Findings go into the build folder, not the source tree.
+mkdir -p build/fuzz/artifacts
+exec build/fuzz/fuzz/fuzz_"$target" -artifact_prefix=build/fuzz/artifacts/ "$@" "$work"
