@@ -16,7 +16,6 @@ class TVisibleNodesModel : public QAbstractItemModel {
 public:
     explicit TVisibleNodesModel(ChannelTree *tree, QObject *parent = nullptr);
 
-    ChannelTree *tree() const { return m_tree; }
     // Reads the visible nodes again.
     void rebuild();
 
