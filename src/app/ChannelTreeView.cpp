@@ -120,14 +120,21 @@ void ChannelTreeView::show(QAbstractItemModel *model)
 
 void ChannelTreeView::setHidingNodes(bool hiding)
 {
-    if (hiding && !m_visible)
-        m_visible = new TVisibleNodesModel(m_tree, this);
-    else if (hiding)
-        m_visible->rebuild();
-    if (hiding != (model() == m_visible)) {
-        show(hiding ? static_cast<QAbstractItemModel *>(m_visible) : m_tree);
-        mirrorAll();
+    if (hiding && m_visible) {
+        m_visible->rebuild(); // its reset has the view mirror the list
+        return;
     }
+    if (!hiding && !m_visible)
+        return;
+    if (hiding) {
+        m_visible = new TVisibleNodesModel(m_tree, this);
+        show(m_visible);
+    } else {
+        show(m_tree);
+        delete m_visible; // unshown, it would still follow every change of the list
+        m_visible = nullptr;
+    }
+    mirrorAll();
 }
 
 QModelIndex ChannelTreeView::viewIndex(const TNode *node) const
