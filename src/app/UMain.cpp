@@ -697,12 +697,6 @@ void TfrmMain::Edit1Change()
     acExpandExecute();
 }
 
-TNode *TfrmMain::otherTarget()
-{
-    ChannelTree &other = otherTree();
-    return other.selectedCount() == 1 ? other.firstSelected() : nullptr;
-}
-
 void TfrmMain::acMoveExecute()
 {
     MoveToOtherPane(activeTree(), otherTree(), WithoutNested(activeTree().selectedNodes()));
@@ -720,8 +714,7 @@ void TfrmMain::acCutExecute()
     clipboard->setMimeData(CutClipboardData(WithoutNested(nodes), m_cutMark));
     if (!HoldsCut(clipboard->mimeData(), m_cutMark))
         return; // the clipboard could not be taken
-    for (TNode *node : nodes)
-        m_source.setCutMark(node, true);
+    m_source.markCut(nodes);
     treeSource->setCutPending(true);
 }
 
@@ -752,8 +745,8 @@ void TfrmMain::acDeleteExecute()
 {
     if (!IsDestinationActive() || treeDest->isEditing())
         return;
-    const std::vector<TNode *> nodes = WithoutNested(m_destination.selectedNodes());
-    if (nodes.empty() || IsBranchKind(nodes.front()->kind))
+    const std::vector<TNode *> nodes = NodesToDelete(m_destination);
+    if (nodes.empty())
         return;
     const TDeleteQuestion question = DeleteQuestion(nodes);
     if (question != TDeleteQuestion::None) {
@@ -768,7 +761,7 @@ void TfrmMain::acDeleteExecute()
 void TfrmMain::acMoveUpdate()
 {
     ChannelTree &active = activeTree();
-    acMove->setEnabled(active.selectedCount() > 0 && CanDropOn(active.firstSelected(), otherTarget()));
+    acMove->setEnabled(active.selectedCount() > 0 && CanDropOn(active.firstSelected(), OtherListTarget(otherTree())));
 }
 
 void TfrmMain::EditCut1Update()
@@ -780,7 +773,7 @@ void TfrmMain::EditCut1Update()
 void TfrmMain::acPasteUpdate()
 {
     ChannelTree &active = activeTree();
-    acPaste->setEnabled(active.cutMarkCount() > 0 && CanDropOn(active.firstCutMarked(), otherTarget()));
+    acPaste->setEnabled(active.cutMarkCount() > 0 && CanDropOn(active.firstCutMarked(), OtherListTarget(otherTree())));
 }
 
 void TfrmMain::acNewGroupUpdate()

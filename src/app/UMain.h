@@ -132,9 +132,6 @@ private:
     QString storedLanguage() const;
     ChannelTree &activeTree() { return IsDestinationActive() ? m_destination : m_source; }
     ChannelTree &otherTree() { return IsDestinationActive() ? m_source : m_destination; }
-    // Where Move and Paste put nodes: the other list's only selected node,
-    // or its top level.
-    TNode *otherTarget();
     // Drops the marks of the pending cut.
     void endCut();
     // Runs a command; a file error ends it and is shown in an error box.

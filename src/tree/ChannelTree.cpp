@@ -592,24 +592,20 @@ void ChannelTree::expandNode(TNode *node)
         Q_EMIT nodeExpanded(node);
 }
 
-void ChannelTree::setCutMark(TNode *node, bool marked)
+void ChannelTree::markCut(const std::vector<TNode *> &nodes)
 {
-    if (node->isCutMarked() == marked)
-        return;
-    node->setState(TNode::kCutMark, marked);
-    if (marked)
+    for (TNode *node : m_cutMarked)
+        node->setState(TNode::kCutMark, false);
+    m_cutMarked.clear();
+    for (TNode *node : nodes) {
+        node->setState(TNode::kCutMark, true);
         m_cutMarked.insert(node);
-    else
-        m_cutMarked.erase(node);
-    Q_EMIT cutMarksChanged();
+    }
+    Q_EMIT cutMarksChanged(); // once, however many nodes
 }
 
 void ChannelTree::clearCutMarks()
 {
-    if (m_cutMarked.empty())
-        return;
-    for (TNode *node : m_cutMarked)
-        node->setState(TNode::kCutMark, false);
-    m_cutMarked.clear();
-    Q_EMIT cutMarksChanged();
+    if (!m_cutMarked.empty())
+        markCut({});
 }

@@ -119,7 +119,8 @@ public:
     void expandNode(TNode *node);
 
     // Cut marks.
-    void setCutMark(TNode *node, bool marked);
+    // Marks exactly these nodes, dropping the marks of any others.
+    void markCut(const std::vector<TNode *> &nodes);
     void clearCutMarks();
     int cutMarkCount() const { return static_cast<int>(m_cutMarked.size()); }
     // The marked nodes in tree order.

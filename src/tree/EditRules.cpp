@@ -48,6 +48,14 @@ void NewGroup(ChannelTree &tree)
     }
 }
 
+std::vector<TNode *> NodesToDelete(const ChannelTree &tree)
+{
+    std::vector<TNode *> nodes = WithoutNested(tree.selectedNodes());
+    if (!nodes.empty() && IsBranchKind(nodes.front()->kind))
+        nodes.clear();
+    return nodes;
+}
+
 TDeleteQuestion DeleteQuestion(const std::vector<TNode *> &nodes)
 {
     if (nodes.size() >= 2)

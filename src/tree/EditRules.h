@@ -19,6 +19,10 @@ QString FreeGroupName(const QString &base, const TNode *holder);
 // Makes a new root or a new category by the focused node of the list.
 void NewGroup(ChannelTree &tree);
 
+// What Delete deletes: the selected nodes in tree order without those below
+// another; none when the first is a branch.
+std::vector<TNode *> NodesToDelete(const ChannelTree &tree);
+
 // The question Delete asks before it deletes these nodes, if any.
 enum class TDeleteQuestion { None, OneNode, SeveralNodes };
 TDeleteQuestion DeleteQuestion(const std::vector<TNode *> &nodes);

@@ -159,11 +159,16 @@ TNode *FollowUpNode(const std::vector<TNode *> &nodes)
     return nodes.back()->parent();
 }
 
+TNode *OtherListTarget(const ChannelTree &other)
+{
+    return other.selectedCount() == 1 ? other.firstSelected() : nullptr;
+}
+
 void MoveToOtherPane(ChannelTree &active, ChannelTree &other, const std::vector<TNode *> &nodes)
 {
     if (nodes.empty())
         return;
-    TNode *target = other.selectedCount() == 1 ? other.firstSelected() : nullptr;
+    TNode *target = OtherListTarget(other);
     TNode *followUp = FollowUpNode(nodes);
     MoveNodes(other, active, nodes, target);
     if (followUp && active.topLevelCount() > 0 && active.holds(followUp)) {

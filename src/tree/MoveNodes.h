@@ -29,6 +29,10 @@ void MoveNodes(ChannelTree &targetTree, ChannelTree &sourceTree, const std::vect
 // the parent of the last (null for the top level).
 TNode *FollowUpNode(const std::vector<TNode *> &nodes);
 
+// Where Move and Paste put nodes in the other list: its only selected node,
+// or its top level (null) when none or several are selected.
+TNode *OtherListTarget(const ChannelTree &other);
+
 // Moves nodes of the active list into the other one, onto the other list's
 // only selected node or its top level; the active list then focuses and
 // selects the follow-up node.

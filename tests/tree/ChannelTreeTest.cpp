@@ -180,13 +180,13 @@ TEST_F(ChannelTreeTest, ViewStatesStayWithTheNode)
     TNode *node = NodeAt(tree, {0, 0, 1});
     EXPECT_TRUE(node->isVisible());
     tree.setExpanded(node, true);
-    tree.setCutMark(node, true);
+    tree.markCut({node});
     tree.setVisible(node, false);
     tree.setSelected(node, true);
     EXPECT_TRUE(node->isExpanded());
     EXPECT_TRUE(node->isCutMarked());
     EXPECT_FALSE(node->isVisible());
-    tree.setCutMark(node, false);
+    tree.clearCutMarks();
     EXPECT_FALSE(node->isCutMarked());
     EXPECT_TRUE(node->isExpanded() && node->isSelected()) << "states are independent";
 }

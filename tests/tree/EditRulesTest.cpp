@@ -52,6 +52,26 @@ TEST_F(TreeTest, DeleteAsksOnlyForSeveralNodesOrOneWithChildren)
     EXPECT_EQ(DeleteQuestion({plain, withTrack}), TDeleteQuestion::SeveralNodes);
 }
 
+TEST_F(TreeTest, DeleteTakesTheOuterSelectedNodesUnlessABranchComesFirst)
+{
+    BuildTree(tree, "0 R\n  1 V\n    3 C\n      5 A\n      5 B\n    3 D\n");
+    const struct { std::vector<const char *> selected; std::vector<const char *> deleted; } cases[] = {
+        {{"C", "A", "D"}, {"C", "D"}}, // A goes with C
+        {{"B"}, {"B"}},
+        {{"V", "C"}, {}},              // a branch first: nothing
+        {{}, {}},
+    };
+    for (const auto &c : cases) {
+        tree.clearSelection();
+        for (const char *name : c.selected)
+            tree.setSelected(Find(tree, name), true);
+        std::vector<TNode *> expected;
+        for (const char *name : c.deleted)
+            expected.push_back(Find(tree, name));
+        EXPECT_EQ(NodesToDelete(tree), expected) << c.selected.size() << " selected";
+    }
+}
+
 TEST_F(TreeTest, DeleteSelectsAndFocusesTheFollowUpNode)
 {
     const struct { const char *what; std::vector<const char *> deleted; const char *followUp; const char *expected; }

@@ -243,8 +243,7 @@ TEST_F(TreeTest, NodesFromTheOtherListKeepSelectionAndExpansionButNotCutMarks)
     TNode *a = Find(other, "A");
     other.setSelected(a, true);
     other.setExpanded(a, true);
-    other.setCutMark(a, true);
-    other.setCutMark(Find(other, "B"), true);
+    other.markCut({a, Find(other, "B")});
     MoveNodes(tree, other, {a}, Find(tree, "Target"));
     EXPECT_EQ(tree.selectedNodes(), std::vector<TNode *>{a});
     EXPECT_TRUE(a->isExpanded());
@@ -260,7 +259,7 @@ TEST_F(TreeTest, MoveWithinAListClearsItsSelectionAndKeepsCutMarks)
     BuildTree(tree, "0 R\n  1 V\n    3 C\n      5 A\n      5 B\n      5 D\n");
     TNode *d = Find(tree, "D");
     tree.setSelected(d, true);
-    tree.setCutMark(d, true);
+    tree.markCut({d});
     MoveNodes(tree, tree, {d}, Find(tree, "A"));
     EXPECT_EQ(Outline(tree), "0 R\n  1 V\n    3 C\n      5 D\n      5 A\n      5 B\n");
     EXPECT_EQ(tree.selectedCount(), 0);
