@@ -41,8 +41,8 @@ void PrepareMove(TfrmMain &window)
 {
     window.acOpen->trigger();
     window.acOpenDest->trigger();
-    window.treeSource->setAllExpanded(true);
-    window.treeDest->setAllExpanded(true);
+    ExpandTree(window.sourceTree());
+    ExpandTree(window.destinationTree());
     ChannelTree &source = window.sourceTree();
     {
         TSelectionChange change(source);
@@ -104,7 +104,7 @@ void BM_ShiftKeyMove(benchmark::State &state)
     ChannelTree &dest = window->destinationTree();
     TNode *channel = dest.topLevel(0)->child(0)->child(10)->child(100);
     if (state.range(0))
-        window->treeDest->setAllExpanded(true);
+        ExpandTree(window->destinationTree());
     else
         for (TNode *node = channel->parent(); node; node = node->parent())
             window->treeDest->setExpanded(dest.indexOf(node), true);

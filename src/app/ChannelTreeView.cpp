@@ -9,38 +9,77 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QHash>
 #include <QStyledItemDelegate>
 
 #include <optional>
 
 namespace {
 
-// Rows show the icon the tree gives their node; cut-marked nodes are drawn
-// ghosted while their cut is pending.
+constexpr float kGhostOpacity = 0.45f;
+
+// A node icon drawn faded, for ghosted rows.
+QIcon GhostedNodeIcon(int index)
+{
+    static QHash<int, QIcon> ghosted;
+    auto found = ghosted.find(index);
+    if (found == ghosted.end()) {
+        const QPixmap full = NodeIcon(index).pixmap(QSize(16, 16));
+        QPixmap faded(full.size());
+        faded.setDevicePixelRatio(full.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(kGhostOpacity);
+        painter.drawPixmap(0, 0, full);
+        painter.end();
+        found = ghosted.insert(index, QIcon(faded));
+    }
+    return *found;
+}
+
+// The frame around what would receive a drop.
+void DrawDropFrame(QPainter *painter, const QRect &rect, const QPalette &palette)
+{
+    painter->save();
+    painter->setPen(QPen(palette.color(QPalette::Highlight), 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(rect.adjusted(1, 1, 0, 0));
+    painter->restore();
+}
+
+// Rows show the icon the tree gives their node. Cut-marked nodes are drawn
+// ghosted while their cut is pending: faded text and icon on the row's own
+// background, selected or not. The row that would receive a drop is framed.
 class NodeIconDelegate : public QStyledItemDelegate {
 public:
     explicit NodeIconDelegate(ChannelTreeView *view) : QStyledItemDelegate(view), m_view(view) {}
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const TNode *node = m_view->tree()->nodeAt(index);
-        const bool ghosted = m_view->isCutPending() && node && node->isCutMarked();
-        if (ghosted) {
-            painter->save();
-            painter->setOpacity(0.45);
-        }
         QStyledItemDelegate::paint(painter, option, index);
-        if (ghosted)
-            painter->restore();
+        if (m_view->hasDropTarget() && m_view->dropTarget() && m_view->dropTarget() == m_view->tree()->nodeAt(index))
+            DrawDropFrame(painter, option.rect.adjusted(0, 0, -1, -1), option.palette);
     }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->icon = NodeIcon(index.data(ChannelTree::IconIndexRole).toInt());
+        const int icon = index.data(ChannelTree::IconIndexRole).toInt();
+        const TNode *node = m_view->tree()->nodeAt(index);
+        const bool ghosted = m_view->isCutPending() && node && node->isCutMarked();
+        option->icon = ghosted ? GhostedNodeIcon(icon) : NodeIcon(icon);
         option->features |= QStyleOptionViewItem::HasDecoration;
         option->decorationSize = QSize(16, 16);
+        if (ghosted) {
+            for (const QPalette::ColorRole role : {QPalette::Text, QPalette::HighlightedText}) {
+                for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+                    QColor faded = option->palette.color(group, role);
+                    faded.setAlphaF(kGhostOpacity);
+                    option->palette.setColor(group, role, faded);
+                }
+            }
+        }
     }
 
 private:
@@ -82,7 +121,7 @@ ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QTreeView
     setEditTriggers(NoEditTriggers);
     setDragEnabled(true);
     setAcceptDrops(true);
-    setDropIndicatorShown(true);
+    setDropIndicatorShown(false); // the receiving row is framed instead
     setDragDropMode(DragDrop);
 
     connect(tree, &ChannelTree::nodeSelectionChanged, this, &ChannelTreeView::mirrorNode);
@@ -94,6 +133,10 @@ ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QTreeView
     });
     connect(tree, &ChannelTree::nodeExpanded, this, [this](TNode *node) {
         setExpanded(viewIndex(node), true);
+    });
+    connect(tree, &ChannelTree::expansionReset, this, [this] {
+        collapseAll();
+        mirrorExpansion();
     });
     connect(tree, &ChannelTree::cutMarksChanged, viewport(), qOverload<>(&QWidget::update));
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
@@ -159,19 +202,6 @@ void ChannelTreeView::mirrorFocus()
 {
     TFlagGuard guard(m_mirroring);
     selectionModel()->setCurrentIndex(viewIndex(m_tree->focusedNode()), QItemSelectionModel::NoUpdate);
-}
-
-void ChannelTreeView::setAllExpanded(bool expanded)
-{
-    if (expanded) {
-        for (TNode *node = m_tree->firstContainer(); node; node = node->nextContainer())
-            setExpanded(viewIndex(node), true);
-        return;
-    }
-    for (TNode *node = m_tree->firstTopLevel(); node; node = node->nextInTreeOrder()) {
-        if (node->isExpanded())
-            setExpanded(viewIndex(node), false);
-    }
 }
 
 void ChannelTreeView::setEditable(bool editable)
@@ -254,16 +284,44 @@ void ChannelTreeView::dragMoveEvent(QDragMoveEvent *event)
     ChannelTree *from = nullptr;
     TNode *target = nullptr;
     event->setDropAction(Qt::MoveAction);
-    if (acceptedTarget(event, &from, &target))
+    // A refused drop leaves the event ignored, and the pointer shows it.
+    const bool accepted = acceptedTarget(event, &from, &target);
+    if (accepted)
         event->accept();
     else
         event->ignore();
+    showDropTarget(accepted, target);
+}
+
+void ChannelTreeView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    QTreeView::dragLeaveEvent(event);
+    showDropTarget(false, nullptr);
+}
+
+void ChannelTreeView::showDropTarget(bool shown, TNode *target)
+{
+    if (shown == m_hasDropTarget && target == m_dropTarget)
+        return;
+    m_hasDropTarget = shown;
+    m_dropTarget = shown ? target : nullptr;
+    viewport()->update();
+}
+
+void ChannelTreeView::paintEvent(QPaintEvent *event)
+{
+    QTreeView::paintEvent(event);
+    if (m_hasDropTarget && !m_dropTarget) { // the top level: the whole list
+        QPainter painter(viewport());
+        DrawDropFrame(&painter, viewport()->rect().adjusted(0, 0, -1, -1), palette());
+    }
 }
 
 void ChannelTreeView::dropEvent(QDropEvent *event)
 {
     setState(NoState);
     stopAutoScroll();
+    showDropTarget(false, nullptr);
     ChannelTree *from = nullptr;
     TNode *target = nullptr;
     const auto *drag = qobject_cast<const TNodeDrag *>(event->mimeData());
@@ -304,21 +362,25 @@ void ChannelTreeView::mirrorNode(TNode *node, bool selected)
 
 void ChannelTreeView::mirrorSelection()
 {
-    // Selected siblings next to each other become one range.
+    // Selected rows next to each other in the view become one range; a node
+    // the view does not show has no row.
     QItemSelection selection;
-    TNode *first = nullptr;
-    TNode *last = nullptr;
+    QModelIndex first;
+    QModelIndex last;
     auto flush = [&] {
-        if (first)
-            selection.select(viewIndex(first), viewIndex(last));
+        if (first.isValid())
+            selection.select(first, last);
     };
     m_tree->forEachSelected([&](TNode *node) {
-        if (last && node->parent() == last->parent() && node->row() == last->row() + 1) {
-            last = node;
+        const QModelIndex index = viewIndex(node);
+        if (!index.isValid())
+            return;
+        if (last.isValid() && index.row() == last.row() + 1 && index.parent() == last.parent()) {
+            last = index;
             return;
         }
         flush();
-        first = last = node;
+        first = last = index;
     });
     flush();
     TFlagGuard guard(m_mirroring);
@@ -333,6 +395,11 @@ void ChannelTreeView::mirrorExpansion()
         // Audio tracks hold nothing to expand.
         node = IsChannelKind(node->kind) ? node->nextAfterSubtree() : node->nextInTreeOrder();
     }
+}
+
+void ChannelTreeView::selectAll()
+{
+    SelectShownLevel(*m_tree);
 }
 
 void ChannelTreeView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)

@@ -39,9 +39,6 @@ public:
     // Whether the view leaves out the nodes a search has hidden.
     void setHidingNodes(bool hiding);
 
-    // Expands or collapses every root, branch and category.
-    void setAllExpanded(bool expanded);
-
     // The destination list: names are edited in place, and Shift with Up,
     // Down, Home or End moves the focused node.
     void setEditable(bool editable);
@@ -49,6 +46,14 @@ public:
     void setCutPending(bool pending);
     bool isCutPending() const { return m_cutPending; }
     bool isEditing() const { return state() == EditingState; }
+
+    // Selects every shown node on the level of the focused node (Ctrl+A).
+    void selectAll() override;
+
+    // During a drag: whether a drop here would be taken, and by which node
+    // (null for the top level). That node is framed.
+    bool hasDropTarget() const { return m_hasDropTarget; }
+    TNode *dropTarget() const { return m_dropTarget; }
 
     // Where a drop at `position` (viewport coordinates) would go: true with
     // the target node (null for the top level) when the drop is on a node's
@@ -65,7 +70,9 @@ protected:
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     // Mouse and keyboard extend a selection through here.
     void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
 
@@ -80,6 +87,7 @@ private:
     void mirrorExpansion();
     void mirrorFocus();
     void showArrived(const std::vector<TNode *> &nodes);
+    void showDropTarget(bool shown, TNode *target);
     // The target of a drag event, if the dragged nodes may go there.
     bool acceptedTarget(QDropEvent *event, ChannelTree **from, TNode **target);
     void takeUserSelection(const QItemSelection &selected, const QItemSelection &deselected);
@@ -90,6 +98,8 @@ private:
     bool m_mirroring = false;
     bool m_editable = false;
     bool m_cutPending = false;
+    bool m_hasDropTarget = false;
+    TNode *m_dropTarget = nullptr;
     TVisibleNodesModel *m_visible = nullptr;
     QMetaObject::Connection m_shownReset;
 };

@@ -4,6 +4,7 @@
 #include "app/ChannelTreeView.h"
 #include "app/LanguageFiles.h"
 #include "app/NodeClipboard.h"
+#include "app/PaneTitle.h"
 #include "app/UAbout.h"
 #include "app/UConfigDir.h"
 #include "app/UTranslate.h"
@@ -64,30 +65,6 @@ void StackInPane(QWidget *pane, std::initializer_list<QWidget *> controls)
     layout->setSpacing(0);
     for (QWidget *control : controls)
         layout->addWidget(control);
-}
-
-QLabel *PaneTitle(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setAutoFillBackground(true); // opaque, so its colour shows the active pane
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
-void ColourTitle(QLabel *label, bool active)
-{
-    QPalette palette = label->palette();
-    const QPalette::ColorGroup group = active ? QPalette::Active : QPalette::Inactive;
-    palette.setColor(QPalette::Window, QApplication::palette().color(group, QPalette::Highlight));
-    palette.setColor(QPalette::WindowText, QApplication::palette().color(group, QPalette::HighlightedText));
-    if (!active) {
-        palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Mid));
-        palette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::Light));
-    }
-    label->setPalette(palette);
 }
 
 QString TitleWithPath(TProgramText title, const QString &path)
@@ -243,7 +220,7 @@ void TfrmMain::createPanes()
 {
     spltPanel = new QSplitter(Qt::Horizontal, this);
     pnlLeft = named(new QWidget(spltPanel), "pnlLeft", 0);
-    lblLeft = named(PaneTitle(pnlLeft), "lblLeft", 1);
+    lblLeft = named(new TPaneTitle(pnlLeft), "lblLeft", 1);
     lblLeft->setText(ProgramText(TProgramText::SourceList));
     Panel1 = named(new QWidget(pnlLeft), "Panel1", 1);
     Edit1 = named(new QLineEdit(Panel1), "Edit1", 1);
@@ -261,7 +238,7 @@ void TfrmMain::createPanes()
     spltPanel->setHandleWidth(5);
 
     pnlRight = named(new QWidget(spltPanel), "pnlRight", 0);
-    lblRight = named(PaneTitle(pnlRight), "lblRight", 1);
+    lblRight = named(new TPaneTitle(pnlRight), "lblRight", 1);
     lblRight->setText(ProgramText(TProgramText::DestinationList));
     treeDest = named(new ChannelTreeView(&m_destination, pnlRight), "treeDest", 1);
     treeDest->setRightClickSelects(true);
@@ -404,8 +381,8 @@ void TfrmMain::SetActivePane(TPane pane)
         return;
     m_activePaneShown = true;
     SetTag(lblLeft, destination ? 0 : 1);
-    ColourTitle(lblLeft, !destination);
-    ColourTitle(lblRight, destination);
+    lblLeft->setActive(!destination, QApplication::palette());
+    lblRight->setActive(destination, QApplication::palette());
 }
 
 bool TfrmMain::event(QEvent *event)
@@ -584,12 +561,12 @@ void TfrmMain::acSaveSelectedExecute()
 
 void TfrmMain::acExpandExecute()
 {
-    (IsDestinationActive() ? treeDest : treeSource)->setAllExpanded(true);
+    ExpandTree(activeTree());
 }
 
 void TfrmMain::acCollapseExecute()
 {
-    (IsDestinationActive() ? treeDest : treeSource)->setAllExpanded(false);
+    CollapseTree(activeTree());
 }
 
 void TfrmMain::acCloseSourceUpdate()

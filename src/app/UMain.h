@@ -3,6 +3,7 @@
 // and the destination on the right, with the menus, the button band and the
 // commands that work on them.
 
+#include "app/PaneTitle.h"
 #include "app/UserDialogs.h"
 #include "channels/ProgramTexts.h"
 #include "tree/ChannelTree.h"
@@ -14,7 +15,6 @@
 
 class ChannelTreeView;
 class QAction;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -55,7 +55,7 @@ public:
     QMenuBar *MainMenu;
     QMenu *MenuChannnelList, *MenuEntry, *Help1, *mnuLanguage, *PopupMenu1;
     QWidget *pnlLeft, *pnlRight, *Panel1;
-    QLabel *lblLeft, *lblRight;
+    TPaneTitle *lblLeft, *lblRight;
     QLineEdit *Edit1;
     QSplitter *spltPanel;
     ChannelTreeView *treeSource, *treeDest;

@@ -481,7 +481,9 @@ TNode *ChannelTree::insertNode(TNode *holder, int row, std::unique_ptr<TNode> no
     TNode *inserted = attach(holder, row, std::move(node));
     for (TNode *n = inserted; n; n = n->nextInTreeOrder(inserted)) {
         ++m_nodeCount;
-        n->setState(TNode::kCutMark, false);
+        // Marks stay with the list that was cut; what a search hid in the
+        // other list shows here until a search runs again.
+        n->setState(quint8(TNode::kCutMark | TNode::kHidden), false);
         if (n->isSelected()) {
             m_selected.insert(n);
             m_selectionResetPending = true;
@@ -550,6 +552,12 @@ void ChannelTree::endLayoutChange()
     std::erase_if(arrived, [this](const TNode *node) { return !holds(node); });
     if (!arrived.empty())
         Q_EMIT nodesArrived(arrived);
+    std::vector<TNode *> expanded;
+    expanded.swap(m_expandedInLayout);
+    for (TNode *node : expanded) {
+        if (holds(node))
+            Q_EMIT nodeExpanded(node);
+    }
     if (m_selectionResetPending && m_selectionChangeDepth == 0)
         selectionChangedInBulk();
 }
@@ -585,10 +593,20 @@ void ChannelTree::swapData(TNode *node, ChannelTree &otherTree, TNode *other)
     otherTree.notifyDataChanged(other);
 }
 
+void ChannelTree::setExpansion(const std::function<bool(const TNode &)> &expanded)
+{
+    for (TNode *node = firstTopLevel(); node; node = node->nextInTreeOrder())
+        node->setState(TNode::kExpanded, expanded(*node));
+    if (!isUpdating())
+        Q_EMIT expansionReset();
+}
+
 void ChannelTree::expandNode(TNode *node)
 {
     node->setState(TNode::kExpanded, true);
-    if (!isUpdating())
+    if (m_layoutDepth > 0)
+        m_expandedInLayout.push_back(node); // the views can show it once the layout stands
+    else if (m_updateDepth == 0)
         Q_EMIT nodeExpanded(node);
 }
 

@@ -115,7 +115,11 @@ public:
 
     // The expanded state as the view reports it.
     void setExpanded(TNode *node, bool expanded) { node->setState(TNode::kExpanded, expanded); }
-    // Expands a node and has the views show it.
+    // Sets the expanded state of every node to what `expanded` says of it and
+    // has the views show the result.
+    void setExpansion(const std::function<bool(const TNode &node)> &expanded);
+    // Expands a node and has the views show it, at the end of a layout change
+    // when inside one.
     void expandNode(TNode *node);
 
     // Cut marks.
@@ -156,6 +160,8 @@ Q_SIGNALS:
     void selectionReset();
     // A node was expanded by an editing rule.
     void nodeExpanded(TNode *node);
+    // The expanded state of many nodes changed.
+    void expansionReset();
     // After a layout change: nodes that came from another tree, whose states
     // the views have not seen yet.
     void nodesArrived(const std::vector<TNode *> &nodes);
@@ -198,6 +204,7 @@ private:
     // During a layout change: what has left (freed at its end) and arrived.
     std::vector<std::unique_ptr<TNode>> m_leaving;
     std::vector<TNode *> m_arrived;
+    std::vector<TNode *> m_expandedInLayout;
     std::unordered_set<TNode *> m_holders; // with gaps left by release()
 };
 

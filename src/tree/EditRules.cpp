@@ -12,6 +12,20 @@ TNode *PreviousSibling(const TNode *node)
     return node->row() > 0 ? node->holder()->child(node->row() - 1) : nullptr;
 }
 
+// Selects the shown nodes `levels` levels below `holder`.
+void SelectShownBelow(ChannelTree &tree, const TNode *holder, int levels)
+{
+    for (int i = 0; i < holder->childCount(); ++i) {
+        TNode *child = holder->child(i);
+        if (!child->isVisible())
+            continue;
+        if (levels == 0)
+            tree.setSelected(child, true);
+        else if (child->isExpanded())
+            SelectShownBelow(tree, child, levels - 1);
+    }
+}
+
 } // namespace
 
 TNewGroup NewGroupKind(const TNode *focused)
@@ -114,4 +128,22 @@ bool KeyMove(ChannelTree &tree, TKeyMove key)
     MoveNodes(tree, tree, {node}, target);
     tree.clearSelection();
     return true;
+}
+
+void ExpandTree(ChannelTree &tree)
+{
+    tree.setExpansion([](const TNode &node) { return IsContainerKind(node.kind) || node.isExpanded(); });
+}
+
+void CollapseTree(ChannelTree &tree)
+{
+    tree.setExpansion([](const TNode &) { return false; });
+}
+
+void SelectShownLevel(ChannelTree &tree)
+{
+    const TNode *focused = tree.focusedNode();
+    TSelectionChange change(tree);
+    tree.clearSelection();
+    SelectShownBelow(tree, tree.invisibleRoot(), focused ? focused->depth() : 0);
 }

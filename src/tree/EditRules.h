@@ -1,6 +1,7 @@
 #pragma once
-// The editing commands of the destination list: New Group, Delete and the
-// keyboard moves, without any widget.
+// The editing commands without any widget: New Group, Delete and the
+// keyboard moves of the destination list; Expand Tree, Collapse Tree and
+// Select all of either list.
 
 #include "tree/ChannelTree.h"
 
@@ -38,3 +39,14 @@ TNode *KeyMoveTarget(const TNode *node, TKeyMove key);
 // Moves the focused node if the key may; true when it did. The list is left
 // without a selected node either way.
 bool KeyMove(ChannelTree &tree, TKeyMove key);
+
+// Expands every root, branch and category, also those inside collapsed or
+// hidden ones; channels keep their state.
+void ExpandTree(ChannelTree &tree);
+// Collapses every node, also those a search hides.
+void CollapseTree(ChannelTree &tree);
+
+// Selects every shown node on the level of the focused node (the top level
+// when none is focused), and nothing else. A node shows when every node above
+// it is expanded and no search hides it or a node above it.
+void SelectShownLevel(ChannelTree &tree);

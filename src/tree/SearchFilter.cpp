@@ -3,7 +3,7 @@
 #include "channels/CodePages.h"
 
 #include <array>
-#include <functional>
+#include <vector>
 
 namespace {
 
@@ -62,26 +62,50 @@ int ApplySearch(ChannelTree &tree, const QByteArray &key)
 {
     int hidden = 0;
     TNameMatcher matcher(key);
-    for (TNode *node = tree.firstTopLevel(); node;) {
-        if (!IsChannelKind(node->kind)) {
-            node = node->nextInTreeOrder();
+    // Every channel, also one that lies below another channel; audio tracks
+    // keep their state.
+    for (TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder()) {
+        if (!IsChannelKind(node->kind))
             continue;
-        }
         const bool visible = key.isEmpty() || matcher.matches(node->data.Name);
         tree.setVisible(node, visible);
         hidden += visible ? 0 : 1;
-        node = node->nextAfterSubtree(); // its audio tracks stay as they are
-    }
-    // Each pass goes parents first, so three carry the result from the
-    // categories up to the roots.
-    int hiddenContainers = 0;
-    for (int pass = 0; pass < 3; ++pass) {
-        hiddenContainers = 0;
-        for (TNode *node = tree.firstContainer(); node; node = node->nextContainer()) {
-            const bool visible = HasVisibleChild(node);
-            tree.setVisible(node, visible);
-            hiddenContainers += visible ? 0 : 1;
+        // A channel that holds a match shows, so that the match can.
+        for (TNode *up = node->parent(); visible && up && IsChannelKind(up->kind) && !up->isVisible(); up = up->parent()) {
+            tree.setVisible(up, true);
+            --hidden;
         }
     }
-    return hidden + hiddenContainers;
+    // Roots, branches and categories children first, so that each sees what
+    // its children became, however deep they are nested.
+    std::vector<TNode *> containers;
+    for (TNode *node = tree.firstContainer(); node; node = node->nextContainer())
+        containers.push_back(node);
+    for (auto it = containers.rbegin(); it != containers.rend(); ++it) {
+        const bool visible = HasVisibleChild(*it);
+        tree.setVisible(*it, visible);
+        hidden += visible ? 0 : 1;
+    }
+    LeaveHiddenOutOfSelection(tree);
+    return hidden;
+}
+
+bool IsShown(const TNode *node)
+{
+    for (; node; node = node->parent()) {
+        if (!node->isVisible())
+            return false;
+    }
+    return true;
+}
+
+void LeaveHiddenOutOfSelection(ChannelTree &tree)
+{
+    TSelectionChange change(tree);
+    for (TNode *node : tree.selectedNodes()) {
+        if (!IsShown(node))
+            tree.setSelected(node, false);
+    }
+    if (tree.focusedNode() && !IsShown(tree.focusedNode()))
+        tree.setFocusedNode(nullptr);
 }

@@ -11,7 +11,14 @@
 QByteArray SearchKey(const QString &boxText);
 
 // Shows every channel whose name holds the key (every channel for an empty
-// key), then, in three passes, every root, branch and category with a
-// visible child. Audio tracks keep their state. Returns how many nodes are
-// hidden afterwards.
+// key) and every channel that holds a visible channel, then every root,
+// branch and category with a visible child. Audio tracks keep their state.
+// A node that ends up hidden leaves the selection and the focus. Returns how
+// many nodes are hidden afterwards.
 int ApplySearch(ChannelTree &tree, const QByteArray &key);
+
+// Whether the node and every node above it are visible.
+bool IsShown(const TNode *node);
+
+// Takes the nodes that are not shown out of the selection and the focus.
+void LeaveHiddenOutOfSelection(ChannelTree &tree);

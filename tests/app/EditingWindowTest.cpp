@@ -6,6 +6,7 @@
 #include "../support/Records.h"
 #include "../tree/TreeTestSupport.h"
 #include "app/ChannelTreeView.h"
+#include "tree/EditRules.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,8 +31,8 @@ protected:
                        files.write("dest.dat", BinaryListBytes({SatChannel("Hotbird", "Movies", "M1", 9)}))};
         window.acOpen->trigger();
         window.acOpenDest->trigger();
-        window.treeSource->setAllExpanded(true);
-        window.treeDest->setAllExpanded(true);
+        ExpandTree(window.sourceTree());
+        ExpandTree(window.destinationTree());
         QCoreApplication::processEvents();
         return window;
     }

@@ -185,4 +185,46 @@ TEST_F(TreeTest, KeyMoveOntoAnEqualChannelJoinsIt)
     EXPECT_EQ(Outline(tree), "0 R\n  1 V\n    3 C\n      5 A\n        7 B\n");
 }
 
+TEST_F(TreeTest, SelectAllTakesTheShownNodesOfTheFocusedLevel)
+{
+    BuildTree(tree, "0 R\n  1 Video\n    3 A\n      5 A1\n    3 B\n      5 B1\n  2 Audio\n    4 C\n      6 C1\n"
+                    "0 S\n  1 Video\n    3 D\n      5 D1\n  2 Audio\n");
+    for (const char *open : {"R", "Video", "A", "B", "Audio", "S"})
+        tree.setExpanded(Find(tree, open), true); // C and S's Video stay closed
+    tree.setVisible(Find(tree, "B"), false);      // hidden by a search
+    const struct { const char *focused; std::vector<const char *> selected; } cases[] = {
+        {nullptr, {"R", "S"}},
+        {"S", {"R", "S"}},
+        {"A", {"A", "C"}},       // not B, hidden; not D, in a closed branch
+        {"A1", {"A1"}},          // not B1 under hidden B, not C1 under closed C
+        {"Audio", {"Video", "Audio", "Video", "Audio"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.focused ? c.focused : "none");
+        tree.clearSelection();
+        tree.setSelected(Find(tree, "D1"), true); // another level: it goes
+        tree.setFocusedNode(c.focused ? Find(tree, c.focused) : nullptr);
+        SelectShownLevel(tree);
+        std::vector<std::string> names;
+        for (const TNode *node : tree.selectedNodes())
+            names.push_back(node->data.Name.toStdString());
+        EXPECT_EQ(names, std::vector<std::string>(c.selected.begin(), c.selected.end()));
+    }
+}
+
+TEST_F(TreeTest, CollapseTreeClosesHiddenNodesTooAndExpandOpensOnlyContainers)
+{
+    BuildTree(tree, "0 R\n  1 Video\n    3 A\n      5 A1\n        7 T\n");
+    for (const char *name : {"R", "Video", "A"})
+        tree.setExpanded(Find(tree, name), true);
+    tree.setVisible(Find(tree, "A"), false);
+    CollapseTree(tree);
+    for (const char *name : {"R", "Video", "A", "A1"})
+        EXPECT_FALSE(Find(tree, name)->isExpanded()) << name;
+    ExpandTree(tree);
+    for (const char *name : {"R", "Video", "A"})
+        EXPECT_TRUE(Find(tree, name)->isExpanded()) << name;
+    EXPECT_FALSE(Find(tree, "A1")->isExpanded()) << "channels keep their state";
+}
+
 } // namespace

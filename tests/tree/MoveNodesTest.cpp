@@ -2,6 +2,8 @@
 
 #include "TreeTestSupport.h"
 
+#include <QSignalSpy>
+
 #include <algorithm>
 
 namespace {
@@ -243,10 +245,15 @@ TEST_F(TreeTest, NodesFromTheOtherListKeepSelectionAndExpansionButNotCutMarks)
     TNode *a = Find(other, "A");
     other.setSelected(a, true);
     other.setExpanded(a, true);
+    other.setVisible(a, false); // hidden by a search there
     other.markCut({a, Find(other, "B")});
+    QSignalSpy expanded(&tree, &ChannelTree::nodeExpanded);
     MoveNodes(tree, other, {a}, Find(tree, "Target"));
+    ASSERT_EQ(expanded.size(), 1) << "the views hear of the opened target once the layout stands";
+    EXPECT_EQ(expanded.front().front().value<TNode *>(), Find(tree, "Target"));
     EXPECT_EQ(tree.selectedNodes(), std::vector<TNode *>{a});
     EXPECT_TRUE(a->isExpanded());
+    EXPECT_TRUE(a->isVisible()) << "a node that comes in shows until a search runs again";
     EXPECT_FALSE(a->isCutMarked());
     EXPECT_EQ(tree.cutMarkCount(), 0);
     EXPECT_EQ(other.cutMarkedNodes(), std::vector<TNode *>{Find(other, "B")});

@@ -56,6 +56,46 @@ TEST_F(TreeTest, SearchShowsMatchingChannelsAndTheirParents)
     EXPECT_FALSE(Find(tree, "Empty")->isVisible());
 }
 
+TEST_F(TreeTest, SearchReachesChannelsPlacedUnderChannels)
+{
+    // Channels of another family that followed a move onto a channel lie below it.
+    BuildTree(tree, "0 R\n  1 Video\n    3 C\n      5 Host\n        6 Nested radio\n        7 Track\n      5 Other\n");
+    const struct { const char *box; const char *visible; } cases[] = {
+        {"other", "R, Video, C, Track, Other"},
+        {"radio", "R, Video, C, Host, Nested radio, Track"}, // Host shows so that its match can
+        {"host", "R, Video, C, Host, Track"},
+        {"", "R, Video, C, Host, Nested radio, Track, Other"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box);
+        ApplySearch(tree, SearchKey(QString::fromUtf8(c.box)));
+        EXPECT_EQ(Visible(tree), c.visible);
+    }
+}
+
+TEST_F(TreeTest, ContainersShowByTheirChildrenHoweverDeeplyNested)
+{
+    BuildTree(tree, "0 R\n  1 Video\n    3 Outer\n      3 Inner\n        5 Deep\n");
+    ApplySearch(tree, SearchKey(QStringLiteral("nothing")));
+    ApplySearch(tree, SearchKey(QStringLiteral("deep")));
+    EXPECT_EQ(Visible(tree), "R, Video, Outer, Inner, Deep");
+}
+
+TEST_F(TreeTest, NodesTheSearchHidesLeaveSelectionAndFocus)
+{
+    BuildTree(tree, kList);
+    for (const char *name : {"BBC One", "CNN", "Bbc Kids", "Empty"})
+        tree.setSelected(Find(tree, name), true);
+    tree.setFocusedNode(Find(tree, "CNN"));
+    ApplySearch(tree, SearchKey(QStringLiteral("bbc")));
+    EXPECT_EQ(tree.selectedNodes(), (std::vector<TNode *>{Find(tree, "BBC One"), Find(tree, "Bbc Kids")}));
+    EXPECT_EQ(tree.focusedNode(), nullptr);
+
+    tree.setSelected(Find(tree, "Track"), true);
+    ApplySearch(tree, SearchKey(QStringLiteral("cnn")));
+    EXPECT_EQ(tree.selectedCount(), 0) << "a track whose channel is hidden is not shown either";
+}
+
 TEST_F(TreeTest, VisibleNodesModelShowsOnlyWhatIsVisible)
 {
     BuildTree(tree, kList);
