@@ -65,14 +65,18 @@ TLoadOutcome LoadChannelList(const QString &fileName, ChannelTree &tree, const T
     // Folders, pipes and devices are no lists; a pipe would block the load.
     if (!QFileInfo(fileName).isFile())
         return TLoadOutcome::Missing;
-    if (IsTextListFileName(fileName))
-        return ImportTextList(fileName, tree) ? TLoadOutcome::Loaded : TLoadOutcome::NotRead;
-    if (hooks.clearSearchAndSort)
-        hooks.clearSearchAndSort();
 
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw TFileError::forFile(fileName, file.errorString());
+    // A binary list is one whatever its name: lists written under a text
+    // name by earlier versions, or under a piece of one such as ".in", load.
+    if (IsTextListFileName(fileName) && !IsBinaryFileHeader(file.peek(kBinaryHeaderSize))) {
+        file.close();
+        return ImportTextList(fileName, tree) ? TLoadOutcome::Loaded : TLoadOutcome::NotRead;
+    }
+    if (hooks.clearSearchAndSort)
+        hooks.clearSearchAndSort();
     try {
         return ReadBinaryChannelList(file, tree);
     } catch (const TFileError &error) {
@@ -109,10 +113,11 @@ TLoadOutcome ReadBinaryChannelList(QIODevice &device, ChannelTree &tree)
 
 TSaveFormat SaveFormatForFileName(const QString &fileName)
 {
-    const QString extension = FileExtension(fileName);
+    const QString extension = FileExtension(fileName).toLower();
     if (extension == QLatin1String(".csv"))
         return TSaveFormat::TabSeparated;
-    if (extension == QLatin1String(".ini"))
+    // The loader reads a ".txt" file that starts with a section as INI text.
+    if (extension == QLatin1String(".ini") || extension == QLatin1String(".txt"))
         return TSaveFormat::Ini;
     return TSaveFormat::Binary;
 }

@@ -22,12 +22,14 @@ struct TLoadHooks {
     std::function<void()> clearSearchAndSort;
 };
 
-// True when a file of this name is read as text: its lower-cased extension,
-// dot included, occurs in ".ini,.csv,.txt".
+// True when a file of this name goes to the text loader unless it starts with
+// the binary header: its lower-cased extension, dot included, occurs in
+// ".ini,.csv,.txt".
 bool IsTextListFileName(const QString &fileName);
 
-// Empties the tree, then reads the file into it. Throws TFileError when the
-// file exists but cannot be read.
+// Empties the tree, then reads the file into it: a file that starts with the
+// binary header as a binary list, else by its name. Throws TFileError when
+// the file exists but cannot be read.
 TLoadOutcome LoadChannelList(const QString &fileName, ChannelTree &tree, const TLoadHooks &hooks = {});
 
 // Reads a binary channel list from its first byte into a tree.
@@ -35,7 +37,9 @@ TLoadOutcome ReadBinaryChannelList(QIODevice &device, ChannelTree &tree);
 
 enum class TSaveFormat { Binary, Ini, TabSeparated };
 
-// ".csv" and ".ini", exactly in this case, are text; everything else binary.
+// The format a file of this name is written in, so that the loader reads it
+// back: ".ini" and ".txt" INI text, ".csv" tab-separated text, in any letter
+// case; everything else binary.
 TSaveFormat SaveFormatForFileName(const QString &fileName);
 
 struct TSaveSummary {

@@ -75,6 +75,28 @@ TEST_F(CliTest, ConvertsBetweenAllThreeFormats)
     EXPECT_EQ(back.readAll(), original);
 }
 
+TEST_F(CliTest, EveryFileItWritesListsLikeItsInput)
+{
+    TChannelRecord pay = SatChannel("Astra", "Pay", "Sky", 30);
+    pay.Tuning.Encrypted |= kFlagEncrypted;
+    pay.Tuning.DiseqC = 8;
+    pay.Tuning.DiSEqCValue = 130;
+    pay.Tuning.OrbitalPos = 130;
+    const TChannelRecord channel = SatChannel("Astra", "News", "ZDF", 28006);
+    const QString in = files.write("in.dat", BinaryListBytes({channel, AudioTrackOf(channel, "ZDF eng", 120), pay,
+                                                             RadioChannel("Hotbird", "Radio", "RAI", 7)}));
+    ASSERT_EQ(Run({QStringLiteral("list"), in}), kExitDone);
+    const QString expected = m_out;
+    for (const char *name : {"x.dat", "x", "x.DAT", "x.INI", "x.Csv", "x.TXT", "x.in", "x.c", "x.tx", "a.b.ini",
+                             "list.csv.dat"}) {
+        SCOPED_TRACE(name);
+        const QString out = files.path(name);
+        ASSERT_EQ(Run({QStringLiteral("convert"), in, out}), kExitDone) << m_err.toStdString();
+        EXPECT_EQ(Run({QStringLiteral("list"), out}), kExitDone) << m_err.toStdString();
+        EXPECT_EQ(m_out.toStdString(), expected.toStdString());
+    }
+}
+
 TEST_F(CliTest, BadInputGetsAMessageAndItsExitStatus)
 {
     const QString valid = files.write("in.dat", BinaryListBytes({SatChannel("A", "X", "1")}));

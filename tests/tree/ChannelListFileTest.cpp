@@ -52,15 +52,20 @@ protected:
 
 TEST(ChannelListFileNames, TextOrBinaryByExtension)
 {
+    // The writer follows the loader's rule; a piece of a text extension, which
+    // the text loader cannot read, is written binary.
     const struct { const char *name; bool text; TSaveFormat save; } cases[] = {
         {"list.ini", true, TSaveFormat::Ini},
         {"list.csv", true, TSaveFormat::TabSeparated},
-        {"list.TXT", true, TSaveFormat::Binary},
-        {"list.CSV", true, TSaveFormat::Binary},
-        {"list.INI", true, TSaveFormat::Binary},
+        {"list.txt", true, TSaveFormat::Ini},
+        {"list.TXT", true, TSaveFormat::Ini},
+        {"list.CSV", true, TSaveFormat::TabSeparated},
+        {"list.Ini", true, TSaveFormat::Ini},
+        {"a.b.ini", true, TSaveFormat::Ini},
         {"list.in", true, TSaveFormat::Binary},
         {"list.c", true, TSaveFormat::Binary},
         {"list.dat", false, TSaveFormat::Binary},
+        {"list.csv.dat", false, TSaveFormat::Binary},
         {"channels", false, TSaveFormat::Binary},
         {"folder.ini/channels", false, TSaveFormat::Binary},
         {"list.inix", false, TSaveFormat::Binary},
@@ -104,6 +109,23 @@ TEST_F(ChannelListFileTest, SearchAndSortAreResetOnlyBeforeABinaryRead)
     EXPECT_EQ(resets, 1) << "a rejected binary file resets them too";
     LoadChannelList(files.write("good.dat", BinaryListBytes({SatChannel("R", "C", "n")})), tree, hooks);
     EXPECT_EQ(resets, 2);
+    LoadChannelList(files.write("text.csv", "Name\tFrequency\r\nn\t11836\r\n"), tree, hooks);
+    EXPECT_EQ(resets, 2) << "not before a text read";
+    LoadChannelList(files.write("binary.CSV", BinaryListBytes({SatChannel("R", "C", "n")})), tree, hooks);
+    EXPECT_EQ(resets, 3) << "a binary list under a text name is a binary read";
+}
+
+TEST_F(ChannelListFileTest, TheBinaryHeaderDecidesBeforeTheName)
+{
+    // Lists written under these names before the writer followed the loader's
+    // rule, or by another program.
+    const QByteArray list = BinaryListBytes({SatChannel("R", "C", "n")});
+    for (const char *name : {"old.CSV", "old.ini", "old.txt", "old.in", "old.c", "old.tx"}) {
+        EXPECT_EQ(LoadChannelList(files.write(name, list), tree), TLoadOutcome::Loaded) << name;
+        EXPECT_EQ(Outline(tree), "0 R\n  1 Video\n    3 C\n      5 n\n  2 Audio\n") << name;
+    }
+    EXPECT_EQ(LoadChannelList(files.write("piece.in", "[Channel0]\r\nFrequency=1\r\n"), tree), TLoadOutcome::NotRead)
+        << "other files of a text name keep going to the text loader";
 }
 
 TEST_F(ChannelListFileTest, AudioTracksJoinTheChannelBeforeThem)
@@ -282,7 +304,7 @@ TEST_F(ChannelListFileTest, SaveAndReloadGroupsTheChannels)
     EXPECT_EQ(SaveAll(), saved);
 }
 
-TEST_F(ChannelListFileTest, RoundTripKeepsNodesNamesAndTuningBytes)
+TEST_F(ChannelListFileTest, EveryFileTheEditorWritesLoadsBack)
 {
     TChannelRecord encrypted = SatChannel("Astra 19.2E", "Pay TV", "Sky Cinema Premiere HD", 30);
     encrypted.Tuning.Encrypted |= kFlagEncrypted | 0x40;
@@ -300,12 +322,25 @@ TEST_F(ChannelListFileTest, RoundTripKeepsNodesNamesAndTuningBytes)
         AudioTrackOf(SatChannel("Astra 19.2E", "News", "Das Erste HD", 10), "Das Erste Audiodeskriptio", 11),
         encrypted, RadioChannel("Astra 19.2E", "Radio", "DLF", 20), loneTrack, cable});
     ASSERT_EQ(Load(original), TLoadOutcome::Loaded);
-
     const TTreeImage before = Image(tree);
-    ASSERT_EQ(Load(SaveAll()), TLoadOutcome::Loaded);
-    const TTreeImage after = Image(tree);
-    EXPECT_EQ(after.outline, before.outline);
-    EXPECT_EQ(after.tuning, before.tuning);
+
+    const QByteArray binary = BinaryFileHeader(), ini = "[Channel0]\r\n", tabs = "Root\t";
+    const struct { const char *name; QByteArray start; } cases[] = {
+        {"x.dat", binary}, {"x", binary},      {"x.DAT", binary},     {"x.ini", ini},
+        {"x.INI", ini},    {"x.Csv", tabs},    {"x.TXT", ini},        {"x.txt", ini},
+        {"x.in", binary},  {"x.c", binary},    {"x.tx", binary},      {"a.b.ini", ini},
+        {"a.b.CSV", tabs}, {"list.csv.dat", binary}, {"list.dat.txt", ini},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Load(original), TLoadOutcome::Loaded);
+        tree.selectAll();
+        const QString path = files.path(c.name);
+        ASSERT_EQ(SaveChannelList(path, tree).outcome, TSaveSummary::Written);
+        EXPECT_TRUE(TTempFolder::read(path).startsWith(c.start));
+        EXPECT_EQ(LoadChannelList(path, tree), TLoadOutcome::Loaded);
+        EXPECT_EQ(Image(tree), before);
+    }
 }
 
 TEST_F(ChannelListFileTest, EmptyRootsAndCategoriesDoNotSurviveASave)
@@ -327,15 +362,6 @@ TEST_F(ChannelListFileTest, SaveSummaryCountsWhatWasWritten)
     EXPECT_EQ(summary.categories, 4);
     EXPECT_EQ(summary.channels, 4);
     EXPECT_EQ(summary.audioTracks, 1);
-}
-
-TEST_F(ChannelListFileTest, SavesUpperCaseCsvAsBinary)
-{
-    Load(BinaryListBytes({SatChannel("R", "C", "n")}));
-    tree.selectAll();
-    const QString path = files.path("list.CSV");
-    ASSERT_EQ(SaveChannelList(path, tree).outcome, TSaveSummary::Written);
-    EXPECT_TRUE(TTempFolder::read(path).startsWith(BinaryFileHeader()));
 }
 
 TEST_F(ChannelListFileTest, SaveOnlyWritesSelectedNodes)
