@@ -44,17 +44,26 @@ void PrepareSaveDialog(QFileDialog &dialog, const TSaveFileRequest &request)
     dialog.setWindowTitle(request.title);
     dialog.setDirectory(request.folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The type's extension may make the name another file: the window asks
+    // about the name it will write.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(kSaveFilters);
     dialog.selectNameFilter(kSaveFilters.at(int(request.type) - 1));
     dialog.selectFile(request.fileName);
-    // Another type gives the name in the box that type's extension.
+    // Another type gives the name in the box that type's extension. With the
+    // box empty the dialog reports its folder, which has no name to change.
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
         const auto type = TSaveType(kSaveFilters.indexOf(filter) + 1);
         const QStringList chosen = dialog.selectedFiles();
-        const QString name = chosen.isEmpty() ? QString() : QFileInfo(chosen.constFirst()).fileName();
-        if (!name.isEmpty())
-            dialog.selectFile(WithSaveTypeExtension(name, type));
+        const QFileInfo file(chosen.value(0));
+        if (!file.fileName().isEmpty() && !file.isDir())
+            dialog.selectFile(WithSaveTypeExtension(file.fileName(), type));
     });
+}
+
+QString ReplaceFileQuestion(const QString &path)
+{
+    return QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName());
 }
 
 TUserDialogs TUserDialogs::Standard()

@@ -36,8 +36,13 @@ struct TUserDialogs {
 };
 
 // Sets up the save dialog for a request; picking another file type gives
-// the name in the name box that type's extension.
+// the name in the name box that type's extension. The dialog does not ask
+// before replacing a file: the caller asks about the name it writes.
 void PrepareSaveDialog(QFileDialog &dialog, const TSaveFileRequest &request);
+
+// The question before a save replaces the file at `path`, worded as Qt's own
+// save dialog asks it.
+QString ReplaceFileQuestion(const QString &path);
 
 // The extension of a save type: ".dat", ".csv" or ".ini".
 QString SaveTypeExtension(TSaveType type);

@@ -6,11 +6,13 @@
 #include "../tree/TreeTestSupport.h"
 #include "app/ChannelTreeView.h"
 #include "app/UConfigDir.h"
+#include "tree/ChannelListFile.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
@@ -189,8 +191,86 @@ TEST_F(MainWindowTest, SaveAsGivesTheNameTheTypesExtension)
         EXPECT_EQ(window.lblRight->text(), QStringLiteral("Destination Channellist: ") + saved);
         EXPECT_EQ(window.destinationTree().selectedCount(), 0) << "nothing stays selected";
     }
+    EXPECT_TRUE(questions.isEmpty()) << "no file was there to replace";
     EXPECT_EQ(offered.front().fileName, QStringLiteral("channels.dat")) << "the first offer";
     EXPECT_EQ(offered.front().title.toStdString(), "Select the Destination Channellist file");
+}
+
+TEST_F(MainWindowTest, SaveAsAsksBeforeReplacingTheFileItWrites)
+{
+    TfrmMain &window = Window();
+    openAnswers = {files.write("in.dat", BinaryListBytes({SatChannel("Astra", "News", "ZDF")}))};
+    window.acOpenDest->trigger();
+    // The name as typed is no file: the one the type's extension makes is.
+    const struct { const char *typed; TSaveType type; const char *written; QByteArray start; } cases[] = {
+        {"list", TSaveType::Binary, "list.dat", BinaryFileHeader()},
+        {"list.txt", TSaveType::TabSeparated, "list.csv", "Root\t"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.written);
+        const QString written = files.write(c.written, "keep me");
+        const TSaveFileRequest answer{QString(), QString(), files.path(c.typed), c.type};
+        const QString question =
+            QStringLiteral("Quillane: %1 already exists.\nDo you want to replace it?").arg(QLatin1String(c.written));
+
+        // No: back to the dialog, which is then cancelled.
+        const QString opened = window.destinationFileName();
+        const QString title = window.lblRight->text();
+        questions.clear();
+        offered.clear();
+        saveAnswers = {answer};
+        questionAnswers = {false};
+        window.acSaveAs->trigger();
+        EXPECT_EQ(questions, QStringList{question});
+        EXPECT_EQ(offered.size(), 2u);
+        EXPECT_EQ(TTempFolder::read(written), "keep me");
+        EXPECT_EQ(window.destinationFileName(), opened);
+        EXPECT_EQ(window.lblRight->text(), title);
+
+        questions.clear();
+        saveAnswers = {answer};
+        questionAnswers = {true};
+        window.acSaveAs->trigger();
+        EXPECT_EQ(questions, QStringList{question});
+        EXPECT_TRUE(TTempFolder::read(written).startsWith(c.start));
+        EXPECT_EQ(window.destinationFileName(), written);
+    }
+}
+
+TEST_F(MainWindowTest, SaveWritesWhatOpenDestinationlistReadsBack)
+{
+    ChannelTree list;
+    const TChannelRecord zdf = SatChannel("Astra", "News", "ZDF", 1);
+    LoadChannelList(files.write("in.dat", BinaryListBytes({zdf, AudioTrackOf(zdf, "ZDF eng", 120),
+                                                           RadioChannel("Hotbird", "Radio", "RAI", 2)})),
+                    list);
+    list.selectAll();
+    // Each file in the format its name is written in; the window opens it,
+    // a change is saved into it, and the file opens with the change.
+    const struct { const char *name; TSaveFormat format; } cases[] = {
+        {"x.dat", TSaveFormat::Binary},      {"x", TSaveFormat::Binary},     {"x.DAT", TSaveFormat::Binary},
+        {"x.INI", TSaveFormat::Ini},         {"x.Csv", TSaveFormat::TabSeparated},
+        {"x.TXT", TSaveFormat::Ini},         {"x.in", TSaveFormat::Binary},  {"x.c", TSaveFormat::Binary},
+        {"x.tx", TSaveFormat::Binary},       {"a.b.ini", TSaveFormat::Ini},  {"list.csv.dat", TSaveFormat::Binary},
+    };
+    TfrmMain &window = Window();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSaveSummary summary;
+        const QString path = files.write(c.name, EncodeChannelList(c.format, list, summary));
+        openAnswers = {path};
+        window.acOpenDest->trigger();
+        ChannelTree &dest = window.destinationTree();
+        ASSERT_EQ(Image(dest), Image(list));
+        dest.topLevel(0)->data.Name = QStringLiteral("Changed");
+        const TTreeImage changed = Image(dest);
+        window.runUpdateHandlers();
+        window.acSaveDest->trigger();
+        openAnswers = {path};
+        window.acOpenDest->trigger();
+        EXPECT_EQ(Image(window.destinationTree()), changed);
+    }
+    EXPECT_TRUE(messages.isEmpty() && errors.isEmpty() && questions.isEmpty());
 }
 
 TEST_F(MainWindowTest, FailedSaveShowsTheErrorAndKeepsGoing)
@@ -264,9 +344,20 @@ TEST_F(MainWindowTest, SaveSelectedWritesExactlyTheSelection)
     window.runUpdateHandlers();
     ASSERT_TRUE(window.acSaveSelected->isEnabled());
 
-    saveAnswers = {TSaveFileRequest{QString(), QString(), files.path("selection.ini"), TSaveType::Ini}};
+    // The same question before replacing a file: No keeps it.
+    const TSaveFileRequest answer{QString(), QString(), files.path("selection"), TSaveType::Ini};
+    files.write("selection.ini", "keep me");
+    saveAnswers = {answer};
+    questionAnswers = {false};
+    window.acSaveSelected->trigger();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(TTempFolder::read(files.path("selection.ini")), "keep me");
+
+    saveAnswers = {answer};
+    questionAnswers = {true};
     const QString before = window.destinationFileName();
     window.acSaveSelected->trigger();
+    EXPECT_EQ(questions.size(), 2);
     EXPECT_EQ(offered.back().fileName, QStringLiteral("selection.ini"));
     EXPECT_EQ(offered.back().type, TSaveType::Ini);
     const QByteArray saved = TTempFolder::read(files.path("selection.ini"));
@@ -344,6 +435,15 @@ TEST(SaveDialog, AnotherTypeChangesTheExtensionInTheNameBox)
         ASSERT_FALSE(dialog.selectedFiles().isEmpty());
         EXPECT_EQ(QFileInfo(dialog.selectedFiles().constFirst()).fileName().toStdString(), c.name) << c.filter;
     }
+    // An empty name box stays empty.
+    auto *nameBox = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nameBox, nullptr);
+    nameBox->clear();
+    for (const auto &c : cases) {
+        Q_EMIT dialog.filterSelected(QString::fromLatin1(c.filter));
+        EXPECT_EQ(nameBox->text().toStdString(), "") << c.filter;
+    }
+    EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite)) << "the window asks about the name it writes";
     EXPECT_EQ(WithSaveTypeExtension(QStringLiteral("/a.b/list"), TSaveType::Ini), QStringLiteral("/a.b/list.ini"));
 }
 
