@@ -8,6 +8,19 @@ namespace {
 
 const QString kExtension = QStringLiteral(".lng");
 
+// The files of the language folder, named with ".lng" in any letter case,
+// in the order the folder lists them.
+QStringList LanguageFileNames()
+{
+    QStringList names;
+    const QStringList files = QDir(LanguageFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
+    for (const QString &file : files) {
+        if (LowerAsciiLetters(file).endsWith(kExtension))
+            names << file;
+    }
+    return names;
+}
+
 } // namespace
 
 QString LanguageFolder()
@@ -17,11 +30,9 @@ QString LanguageFolder()
 
 QStringList LanguageNames()
 {
-    QStringList names;
-    const QStringList files =
-        QDir(LanguageFolder()).entryList({QStringLiteral("*.lng")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
-    for (const QString &file : files)
-        names << file.chopped(kExtension.size());
+    QStringList names = LanguageFileNames();
+    for (QString &name : names)
+        name.chop(kExtension.size());
     return names;
 }
 
@@ -32,18 +43,26 @@ QString PlainLanguageName(const QString &name)
     return plain ? name : QStringLiteral("English");
 }
 
+QString FindLanguageFile(const QString &name)
+{
+    // A name spelt as the menu lists it wins over one in other letter case.
+    const QString wanted = LowerAsciiLetters(name);
+    QString found;
+    for (const QString &file : LanguageFileNames()) {
+        const QString base = file.chopped(kExtension.size());
+        if (base == name)
+            return LanguageFolder() + file;
+        if (found.isEmpty() && LowerAsciiLetters(base) == wanted)
+            found = LanguageFolder() + file;
+    }
+    return found;
+}
+
 QString LanguageFilePath(const QString &name, bool *exists)
 {
-    const QString wanted = LowerAsciiLetters(name + kExtension);
-    const QStringList files = QDir(LanguageFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
-    for (const QString &file : files) {
-        if (LowerAsciiLetters(file) == wanted) {
-            *exists = true;
-            return LanguageFolder() + file;
-        }
-    }
-    *exists = false;
-    return LanguageFolder() + wanted;
+    const QString found = FindLanguageFile(name);
+    *exists = !found.isEmpty();
+    return *exists ? found : LanguageFolder() + LowerAsciiLetters(name) + kExtension;
 }
 
 QString LowerAsciiLetters(QString text)

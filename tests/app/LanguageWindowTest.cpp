@@ -205,6 +205,43 @@ TEST_F(LanguageWindowTest, SwitchingFromTheMenuKeepsWhatTheNewFileLacks)
     EXPECT_TRUE(errors.isEmpty());
 }
 
+TEST_F(LanguageWindowTest, TheMenuAndTheStartFindAFileInAnyLetterCase)
+{
+    writeLanguage("Deutsch.LNG", "[frmMain]\r\nacNew.Caption=&Neu\r\n\r\n[Strings]\r\n1=Neue Wurzel\r\n");
+    // Two names that differ in case only: each item applies its own file.
+    writeLanguage("Kurz.lng", "[frmMain]\r\nacNew.Caption=Kurz\r\n\r\n[Strings]\r\n");
+    writeLanguage("kurz.LNG", "[frmMain]\r\nacNew.Caption=kurz\r\n\r\n[Strings]\r\n");
+    const auto folder = [this] {
+        QStringList names = QDir(languageFile("")).entryList(QDir::Files);
+        names.sort();
+        return names;
+    };
+    QStringList written = folder() << QStringLiteral("english.lng"); // the start's template
+    written.sort();
+    TfrmMain &window = Window();
+    const auto click = [&window](const char *name) {
+        for (QAction *item : window.mnuLanguage->actions()) {
+            if (item->text() == QLatin1String(name))
+                item->trigger();
+        }
+    };
+    click("Deutsch");
+    EXPECT_EQ(window.acNew->text(), QStringLiteral("&Neu"));
+    EXPECT_EQ(ProgramText(TProgramText::NewRoot), QStringLiteral("Neue Wurzel"));
+    EXPECT_TRUE(TTempFolder::read(settingsFile()).contains("Language=Deutsch\r\n"));
+    for (const char *name : {"kurz", "Kurz", "kurz"}) {
+        click(name);
+        EXPECT_EQ(window.acNew->text(), QLatin1String(name));
+    }
+    EXPECT_TRUE(errors.isEmpty());
+
+    storeLanguage("DEUTSCH");
+    TfrmMain &restarted = Window();
+    EXPECT_EQ(restarted.acNew->text(), QStringLiteral("&Neu"));
+    EXPECT_TRUE(MenuItems(restarted).contains(QStringLiteral("Deutsch *")));
+    EXPECT_EQ(folder(), written) << "no file written beside the ones found";
+}
+
 TEST(LanguageFiles, ProgramTextKeysComeInTableOrder)
 {
     QStringList keys;
