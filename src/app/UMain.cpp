@@ -529,9 +529,15 @@ QString TfrmMain::AskSaveFileName()
 {
     m_saveRequest.title = dialogTitle(TProgramText::DestinationList);
     m_saveRequest.folder = GetConfigDir();
-    if (!m_dialogs.askSaveFile(this, m_saveRequest))
-        return {};
-    return WithSaveTypeExtension(m_saveRequest.fileName, m_saveRequest.type);
+    // The question is about the name with the type's extension, the file that
+    // is written; No goes back to the dialog, as the dialog's own question does.
+    for (;;) {
+        if (!m_dialogs.askSaveFile(this, m_saveRequest))
+            return {};
+        const QString name = WithSaveTypeExtension(m_saveRequest.fileName, m_saveRequest.type);
+        if (!QFileInfo::exists(name) || m_dialogs.askQuestion(this, windowTitle(), ReplaceFileQuestion(name)))
+            return name;
+    }
 }
 
 void TfrmMain::SaveDestination(const QString &name)
@@ -617,7 +623,12 @@ void TfrmMain::BuildLanguageMenu()
 void TfrmMain::LanguageItemClick(QAction *item)
 {
     const QString name = item->data().toString();
-    ApplyLanguageFile(LanguageFolder() + name + QStringLiteral(".lng"), true);
+    // Found as the start finds it; a file gone since the menu was built is
+    // written anew under the listed name.
+    QString path = FindLanguageFile(name);
+    if (path.isEmpty())
+        path = LanguageFolder() + name + QStringLiteral(".lng");
+    ApplyLanguageFile(path, true);
     TIniFile settings(m_settingsFilePath);
     settings.setValue(QStringLiteral("General"), QStringLiteral("Language"), name);
     settings.save();
