@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -41,6 +42,22 @@ QColor ReadableOn(const QColor &background, const QPalette &palette, QPalette::C
     return best;
 }
 
+// The background made darker or lighter, away from the text, until the text
+// reads well on it; its hue stays.
+QColor BackgroundFor(const QColor &text, QColor background)
+{
+    const bool darken = RelativeLuminance(text) > RelativeLuminance(background);
+    float hue = 0;
+    float saturation = 0;
+    float lightness = 0;
+    background.getHslF(&hue, &saturation, &lightness);
+    while (ContrastRatio(text, background) < kReadableContrast && lightness > 0 && lightness < 1) {
+        lightness = std::clamp(lightness + (darken ? -0.02f : 0.02f), 0.0f, 1.0f);
+        background.setHslF(hue, saturation, lightness);
+    }
+    return background;
+}
+
 } // namespace
 
 double ContrastRatio(const QColor &a, const QColor &b)
@@ -67,9 +84,10 @@ void TPaneTitle::setActive(bool active, const QPalette &palette)
                             QPalette::Window,          QPalette::Shadow};
     QPalette own = this->palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        const QColor background = palette.color(group, active ? QPalette::Highlight : QPalette::Mid);
-        own.setColor(group, QPalette::Window, background);
-        own.setColor(group, QPalette::WindowText, ReadableOn(background, palette, group, textRoles));
+        const QColor role = palette.color(group, active ? QPalette::Highlight : QPalette::Mid);
+        const QColor text = ReadableOn(role, palette, group, textRoles);
+        own.setColor(group, QPalette::Window, BackgroundFor(text, role));
+        own.setColor(group, QPalette::WindowText, text);
     }
     setPalette(own);
 }

@@ -10,8 +10,9 @@ class TPaneTitle : public QLabel {
 public:
     explicit TPaneTitle(QWidget *parent = nullptr);
 
-    // Colours the title as the active or an inactive pane's, from the roles
-    // of `palette`, with text that stays readable on either background.
+    // Colours the title as the active pane's (the highlight) or an inactive
+    // one's, from the roles of `palette`; where no role's text reads well on
+    // that colour, the background is darkened or lightened until it does.
     void setActive(bool active, const QPalette &palette);
 
     // The text as drawn: a text wider than the title loses its middle. The

@@ -83,6 +83,15 @@ public:
     bool isExpanded() const { return m_states & kExpanded; }
     bool isCutMarked() const { return m_states & kCutMark; }
     bool isVisible() const { return !(m_states & kHidden); }
+    // Whether it and every node above it are visible: what a view shows.
+    bool isShown() const
+    {
+        for (const TNode *n = this; n; n = n->parent()) {
+            if (!n->isVisible())
+                return false;
+        }
+        return true;
+    }
 
 private:
     friend class ChannelTree;

@@ -151,12 +151,19 @@ TNode *FollowUpNode(const std::vector<TNode *> &nodes)
 {
     if (nodes.empty())
         return nullptr;
-    if (TNode *next = nodes.back()->nextSibling())
-        return next;
+    // What a search hides is passed over: the user does not see it.
+    TNode *followUp = nullptr;
+    const TNode *last = nodes.back();
+    for (TNode *next = last->nextSibling(); next && !followUp; next = next->nextSibling())
+        followUp = next->isVisible() ? next : nullptr;
     const TNode *first = nodes.front();
-    if (first->row() > 0)
-        return first->holder()->child(first->row() - 1);
-    return nodes.back()->parent();
+    for (int row = first->row() - 1; row >= 0 && !followUp; --row)
+        followUp = first->holder()->child(row)->isVisible() ? first->holder()->child(row) : nullptr;
+    if (!followUp)
+        followUp = last->parent();
+    while (followUp && !followUp->isShown())
+        followUp = followUp->parent();
+    return followUp;
 }
 
 TNode *OtherListTarget(const ChannelTree &other)

@@ -25,8 +25,9 @@ void MoveNodes(ChannelTree &targetTree, ChannelTree &sourceTree, const std::vect
                TNode *target);
 
 // The node that takes over the focus once `nodes` (in tree order) have gone:
-// the next sibling of the last, else the previous sibling of the first, else
-// the parent of the last (null for the top level).
+// the next visible sibling of the last, else the previous visible sibling of
+// the first, else the parent of the last (null for the top level); when a
+// search hides that one's parent, the nearest shown node above it.
 TNode *FollowUpNode(const std::vector<TNode *> &nodes);
 
 // Where Move and Paste put nodes in the other list: its only selected node,

@@ -90,22 +90,13 @@ int ApplySearch(ChannelTree &tree, const QByteArray &key)
     return hidden;
 }
 
-bool IsShown(const TNode *node)
-{
-    for (; node; node = node->parent()) {
-        if (!node->isVisible())
-            return false;
-    }
-    return true;
-}
-
 void LeaveHiddenOutOfSelection(ChannelTree &tree)
 {
     TSelectionChange change(tree);
     for (TNode *node : tree.selectedNodes()) {
-        if (!IsShown(node))
+        if (!node->isShown())
             tree.setSelected(node, false);
     }
-    if (tree.focusedNode() && !IsShown(tree.focusedNode()))
+    if (tree.focusedNode() && !tree.focusedNode()->isShown())
         tree.setFocusedNode(nullptr);
 }

@@ -17,8 +17,5 @@ QByteArray SearchKey(const QString &boxText);
 // many nodes are hidden afterwards.
 int ApplySearch(ChannelTree &tree, const QByteArray &key);
 
-// Whether the node and every node above it are visible.
-bool IsShown(const TNode *node);
-
 // Takes the nodes that are not shown out of the selection and the focus.
 void LeaveHiddenOutOfSelection(ChannelTree &tree);

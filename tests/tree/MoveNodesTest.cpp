@@ -276,10 +276,19 @@ TEST_F(TreeTest, MoveWithinAListClearsItsSelectionAndKeepsCutMarks)
 
 TEST_F(TreeTest, MoveToOtherPaneFocusesTheFollowUpNode)
 {
-    const struct { const char *what; std::vector<const char *> moved; const char *followUp; } cases[] = {
-        {"the next sibling of the last", {"A", "B"}, "K"},
-        {"else the previous sibling of the first", {"B", "K"}, "A"},
-        {"else the parent of the last", {"A", "B", "K"}, "Kids"},
+    const struct {
+        const char *what;
+        std::vector<const char *> moved;
+        const char *hidden;
+        const char *followUp;
+    } cases[] = {
+        {"the next sibling of the last", {"A", "B"}, nullptr, "K"},
+        {"else the previous sibling of the first", {"B", "K"}, nullptr, "A"},
+        {"else the parent of the last", {"A", "B", "K"}, nullptr, "Kids"},
+        {"a next sibling a search hides is passed over", {"A"}, "B", "K"},
+        {"so is a hidden previous sibling", {"K"}, "B", "A"},
+        {"up to the parent", {"B", "K"}, "A", "Kids"},
+        {"past a hidden parent (marked nodes hidden after their cut)", {"A", "B", "K"}, "Kids", "Video"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -287,6 +296,8 @@ TEST_F(TreeTest, MoveToOtherPaneFocusesTheFollowUpNode)
         other.clear();
         BuildTree(tree, kSourceChannels);
         BuildTree(other, kCategory);
+        if (c.hidden)
+            tree.setVisible(Find(tree, c.hidden), false);
         other.setSelected(Find(other, "Movies"), true);
         std::vector<TNode *> nodes;
         for (const char *name : c.moved) {
