@@ -135,15 +135,18 @@ ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QTreeView
         setExpanded(viewIndex(node), true);
     });
     connect(tree, &ChannelTree::expansionReset, this, [this] {
+        TFlagGuard guard(m_mirroring); // the list holds the states being shown
         collapseAll();
         mirrorExpansion();
     });
     connect(tree, &ChannelTree::cutMarksChanged, viewport(), qOverload<>(&QWidget::update));
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
-        m_tree->setExpanded(m_tree->nodeAt(index), true);
+        if (!m_mirroring)
+            m_tree->setExpanded(m_tree->nodeAt(index), true);
     });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
-        m_tree->setExpanded(m_tree->nodeAt(index), false);
+        if (!m_mirroring)
+            m_tree->setExpanded(m_tree->nodeAt(index), false);
     });
 }
 

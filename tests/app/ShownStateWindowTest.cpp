@@ -171,7 +171,7 @@ TEST_F(ShownStateWindowTest, NodesComingBackDuringASearchShow)
         EXPECT_TRUE(ViewIndex(window.treeSource, name).isValid()) << name << " shows until the text changes";
 }
 
-TEST_F(ShownStateWindowTest, CollapseTreeDuringASearchKeepsHiddenChannelsClosed)
+TEST_F(ShownStateWindowTest, ExpandAndCollapseTreeKeepChannelsAsTheyWereAndCloseHiddenOnes)
 {
     TfrmMain &window = Window();
     const TChannelRecord kika = SatChannel("Astra", "Kids", "Kika", 1);
@@ -182,8 +182,11 @@ TEST_F(ShownStateWindowTest, CollapseTreeDuringASearchKeepsHiddenChannelsClosed)
     ExpandTree(source);
     window.treeSource->setExpanded(source.indexOf(Find(source, "Kika")), true);
     ASSERT_TRUE(Find(source, "Kika")->isExpanded());
-
     window.SetActivePane(TfrmMain::TPane::Source);
+    window.acExpand->trigger();
+    EXPECT_TRUE(window.treeSource->isExpanded(source.indexOf(Find(source, "Kika")))) << "Expand Tree keeps channels";
+    EXPECT_TRUE(Find(source, "Kika")->isExpanded());
+
     Search(window, "bbc");
     window.acCollapse->trigger();
     window.Edit1->clear();
