@@ -84,9 +84,16 @@ void TPaneTitle::setActive(bool active, const QPalette &palette)
                             QPalette::Window,          QPalette::Shadow};
     QPalette own = this->palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        // The title's own text role on its colour, made darker or lighter
+        // as needed; another role only where that cannot read well.
         const QColor role = palette.color(group, active ? QPalette::Highlight : QPalette::Mid);
-        const QColor text = ReadableOn(role, palette, group, textRoles);
-        own.setColor(group, QPalette::Window, BackgroundFor(text, role));
+        QColor text = palette.color(group, active ? QPalette::HighlightedText : QPalette::WindowText);
+        QColor background = BackgroundFor(text, role);
+        if (ContrastRatio(text, background) < kReadableContrast) {
+            text = ReadableOn(role, palette, group, textRoles);
+            background = BackgroundFor(text, role);
+        }
+        own.setColor(group, QPalette::Window, background);
         own.setColor(group, QPalette::WindowText, text);
     }
     setPalette(own);

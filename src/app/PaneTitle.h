@@ -10,9 +10,10 @@ class TPaneTitle : public QLabel {
 public:
     explicit TPaneTitle(QWidget *parent = nullptr);
 
-    // Colours the title as the active pane's (the highlight) or an inactive
-    // one's, from the roles of `palette`; where no role's text reads well on
-    // that colour, the background is darkened or lightened until it does.
+    // Colours the title as the active pane's (the highlighted text on the
+    // highlight) or an inactive one's (the window text on the mid colour),
+    // from the roles of `palette`. Where the text does not read well on that
+    // colour, the colour is darkened or lightened until it does.
     void setActive(bool active, const QPalette &palette);
 
     // The text as drawn: a text wider than the title loses its middle. The
