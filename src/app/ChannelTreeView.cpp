@@ -6,10 +6,10 @@
 #include "tree/VisibleNodesModel.h"
 
 #include <QDrag>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QHash>
 #include <QStyledItemDelegate>
 
 #include <optional>
