@@ -8,36 +8,38 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/unorm2.h>
-#include <unicode/uset.h>
 #include <unicode/ustring.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <span>
 
 namespace {
 
 // Names are short, so they convert on the stack; a longer text spills to the heap.
 using TUCharBuffer = QVarLengthArray<UChar, 256>;
+using TCodePoints = QVarLengthArray<UChar32, 8>;
 
 constexpr std::array kCodePages = {874,  932,  936,  949,  950,  1250, 1251,
                                    1252, 1253, 1254, 1255, 1256, 1257, 1258};
 constexpr int kFallbackCodePage = 1252;
+// The most bytes one code point takes in any of these code pages.
+constexpr int32_t kMaxCharBytes = 8;
 
 struct TCodePageConverter {
     icu::LocalUConverterPointer converter;
-    // Texts of the other code pages cannot need composing, so they skip NFC.
-    bool decodesToCombiningMarks = false;
     // Names are mostly plain ASCII, which every code page here keeps as it is.
     bool asciiAsIs = false;
     // An 8-bit code page converts by table, a hundred thousand names at a time.
     bool singleByte = false;
     std::array<char16_t, 256> decodeTable{};
-    // Character -> byte for the characters that need no composing and are no
-    // marks, so that a table lookup gives what the full conversion gives; 0
-    // where the full conversion must decide.
+    // Character -> byte for every character the code page holds as one byte;
+    // 0 for the others (and for U+0000). In an 8-bit code page it is the
+    // inverse of decodeTable.
     std::unique_ptr<uint8_t[]> encodeTable;
 };
 
@@ -45,6 +47,12 @@ const UNormalizer2 *Nfc()
 {
     UErrorCode error = U_ZERO_ERROR;
     return unorm2_getNFCInstance(&error);
+}
+
+const UNormalizer2 *Nfd()
+{
+    UErrorCode error = U_ZERO_ERROR;
+    return unorm2_getNFDInstance(&error);
 }
 
 // Lets an ICU call write into the buffer; when ICU asks for more room, grows
@@ -95,70 +103,50 @@ void DecodeLikeWindows(const void *, UConverterToUnicodeArgs *args, const char *
     ucnv_cbToUWriteUChars(args, &replacement, 1, 0, error);
 }
 
-// Whether the code page holds characters that NFC may merge into, or move
-// around, the character before them (Thai, Hebrew, Arabic and Vietnamese marks).
-bool DecodesToCombiningMarks(const UConverter *converter)
-{
-    UErrorCode error = U_ZERO_ERROR;
-    const UNormalizer2 *nfc = Nfc();
-    icu::LocalUSetPointer set(uset_openEmpty());
-    ucnv_getUnicodeSet(converter, set.getAlias(), UCNV_ROUNDTRIP_SET, &error);
-    for (int32_t item = 0; U_SUCCESS(error) && item < uset_getItemCount(set.getAlias()); ++item) {
-        UChar32 first = 0;
-        UChar32 last = 0;
-        uset_getItem(set.getAlias(), item, &first, &last, nullptr, 0, &error);
-        for (UChar32 c = first; c <= last; ++c) {
-            if (!unorm2_hasBoundaryBefore(nfc, c))
-                return true;
-        }
-    }
-    return false;
-}
-
-UChar DecodeOneByte(UConverter *converter, uint8_t byte, bool &single)
+// The character one byte decodes to alone; 0 for a lead byte of a double-byte code page.
+UChar DecodeOneByte(UConverter *converter, uint8_t byte)
 {
     UChar decoded[4];
     UErrorCode error = U_ZERO_ERROR;
     const char in = static_cast<char>(byte);
     const int32_t length = ucnv_toUChars(converter, decoded, 4, &in, 1, &error);
-    single = single && U_SUCCESS(error) && length == 1;
-    return length > 0 ? decoded[0] : 0;
+    return U_SUCCESS(error) && length == 1 ? decoded[0] : 0;
 }
 
-// Whether a character converts alone, as it is, to one byte of the code page.
-bool EncodesAlone(UConverter *converter, UChar c, uint8_t byte)
+// The bytes ICU writes for one code point, to out (kMaxCharBytes); 0 when the
+// code page does not hold it.
+int32_t EncodeWithIcu(UConverter *converter, UChar32 c, char *out)
 {
-    if (u_charType(c) == U_NON_SPACING_MARK || !unorm2_hasBoundaryBefore(Nfc(), c))
-        return false;
+    UChar units[U16_MAX_LENGTH];
+    int32_t length = 0;
+    U16_APPEND_UNSAFE(units, length, c);
     UErrorCode error = U_ZERO_ERROR;
-    if (!unorm2_isNormalized(Nfc(), &c, 1, &error) || U_FAILURE(error))
-        return false;
-    char out[4];
-    const int32_t length = ucnv_fromUChars(converter, out, 4, &c, 1, &error);
-    return U_SUCCESS(error) && length == 1 && static_cast<uint8_t>(out[0]) == byte;
+    const int32_t size = ucnv_fromUChars(converter, out, kMaxCharBytes, units, length, &error);
+    return U_SUCCESS(error) ? size : 0;
+}
+
+bool IcuWritesAsByte(UConverter *converter, UChar c, uint8_t byte)
+{
+    char out[kMaxCharBytes];
+    return EncodeWithIcu(converter, c, out) == 1 && static_cast<uint8_t>(out[0]) == byte;
 }
 
 void BuildTables(TCodePageConverter &entry)
 {
     UConverter *converter = entry.converter.getAlias();
-    bool single = ucnv_getMaxCharSize(converter) == 1;
-    bool ascii = true;
-    for (int byte = 0; byte < 256; ++byte) {
-        const UChar c = DecodeOneByte(converter, static_cast<uint8_t>(byte), single);
-        entry.decodeTable[static_cast<size_t>(byte)] = c;
-        if (byte > 0 && byte < 0x80)
-            ascii = ascii && c == byte && EncodesAlone(converter, c, static_cast<uint8_t>(byte));
-    }
-    entry.asciiAsIs = ascii;
-    entry.singleByte = single;
-    if (!single)
-        return;
+    entry.singleByte = ucnv_getMaxCharSize(converter) == 1;
     entry.encodeTable = std::make_unique<uint8_t[]>(0x10000);
     for (int byte = 1; byte < 256; ++byte) {
-        const UChar c = entry.decodeTable[static_cast<size_t>(byte)];
-        if (EncodesAlone(converter, c, static_cast<uint8_t>(byte)))
+        const UChar c = DecodeOneByte(converter, static_cast<uint8_t>(byte));
+        entry.decodeTable[static_cast<size_t>(byte)] = c;
+        // An 8-bit code page writes back whatever it reads, the bytes ICU
+        // leaves unassigned included.
+        if (c != 0 && (entry.singleByte || IcuWritesAsByte(converter, c, static_cast<uint8_t>(byte))))
             entry.encodeTable[c] = static_cast<uint8_t>(byte);
     }
+    entry.asciiAsIs = true;
+    for (char16_t c = 1; c < 0x80; ++c)
+        entry.asciiAsIs = entry.asciiAsIs && entry.decodeTable[c] == c && entry.encodeTable[c] == c;
 }
 
 void Open(int codePage, TCodePageConverter &entry)
@@ -166,14 +154,15 @@ void Open(int codePage, TCodePageConverter &entry)
     UErrorCode error = U_ZERO_ERROR;
     const QByteArray name = "windows-" + QByteArray::number(codePage);
     entry.converter.adoptInstead(ucnv_open(name.constData(), &error));
-    // Windows writes "?" for what a code page cannot hold; ICU's 8-bit tables would write 0x1A.
-    ucnv_setSubstChars(entry.converter.getAlias(), "?", 1, &error);
+    // ICU stops at a character the code page lacks; the encoder decides what
+    // becomes of it.
+    ucnv_setFromUCallBack(entry.converter.getAlias(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                          &error);
     ucnv_setToUCallBack(entry.converter.getAlias(), DecodeLikeWindows, nullptr, nullptr, nullptr, &error);
     if (U_FAILURE(error)) {
         entry.converter.adoptInstead(nullptr);
         return;
     }
-    entry.decodesToCombiningMarks = DecodesToCombiningMarks(entry.converter.getAlias());
     BuildTables(entry);
 }
 
@@ -213,23 +202,6 @@ QString Utf8ToWide(QByteArrayView text)
     return View(decoded).toString();
 }
 
-// Whatever NFC could not merge into its base has no place in an 8-bit text.
-void DropNonSpacingMarks(TUCharBuffer &text)
-{
-    const auto length = static_cast<int32_t>(text.size());
-    qsizetype kept = 0;
-    for (int32_t next = 0; next < length;) {
-        int32_t start = next;
-        UChar32 c = 0;
-        U16_NEXT(text.data(), next, length, c);
-        if (u_charType(c) == U_NON_SPACING_MARK)
-            continue;
-        while (start < next)
-            text[kept++] = text[start++];
-    }
-    text.resize(kept);
-}
-
 bool IsAscii(QByteArrayView text)
 {
     for (char c : text) {
@@ -239,39 +211,156 @@ bool IsAscii(QByteArrayView text)
     return true;
 }
 
-// Encodes by table when every character allows it; false leaves it to ICU.
-bool EncodeByTable(const TCodePageConverter &entry, QStringView name, char *out, qsizetype capacity)
+// The byte the table holds for a character, or -1.
+int TableByte(const TCodePageConverter &entry, char16_t c)
 {
-    if (name.size() > capacity)
-        return false;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = name[i].unicode();
-        if (c < 0x80 && entry.asciiAsIs) {
-            out[i] = static_cast<char>(c);
-            continue;
-        }
-        const uint8_t byte = entry.encodeTable ? entry.encodeTable[c] : 0;
-        if (byte == 0)
+    const uint8_t byte = entry.encodeTable[c];
+    return byte != 0 || c == 0 ? byte : -1;
+}
+
+bool HeldByTable(const TCodePageConverter &entry, QStringView name)
+{
+    return std::ranges::all_of(name, [&](QChar c) { return TableByte(entry, c.unicode()) >= 0; });
+}
+
+// Writes the name by table, one byte a character, as it is; false, with out
+// partly written, when the table lacks one of its characters.
+bool EncodeByTable(const TCodePageConverter &entry, QStringView name, char *out)
+{
+    for (QChar c : name) {
+        const int byte = TableByte(entry, c.unicode());
+        if (byte < 0)
             return false;
-        out[i] = static_cast<char>(byte);
+        *out++ = static_cast<char>(byte);
     }
     return true;
 }
 
-QByteArray EncodeFully(const TCodePageConverter &entry, QStringView name)
+// The name as it is, through ICU (for the double-byte code pages); false when
+// the code page lacks one of its characters.
+bool EncodeAsItIs(const TCodePageConverter &entry, QStringView name, QByteArray &encoded)
+{
+    UConverter *converter = entry.converter.getAlias();
+    encoded.resize(UCNV_GET_MAX_BYTES_FOR_STRING(name.size(), ucnv_getMaxCharSize(converter)));
+    UErrorCode error = U_ZERO_ERROR;
+    const int32_t length = ucnv_fromUChars(converter, encoded.data(), static_cast<int32_t>(encoded.size()),
+                                           name.utf16(), static_cast<int32_t>(name.size()), &error);
+    encoded.truncate(U_SUCCESS(error) ? length : 0);
+    return U_SUCCESS(error);
+}
+
+// The bytes of a code point the code page holds, to out (kMaxCharBytes); 0 when it lacks it.
+int32_t EncodeHeld(const TCodePageConverter &entry, UChar32 c, char *out)
+{
+    const int byte = c <= 0xFFFF ? TableByte(entry, static_cast<char16_t>(c)) : -1;
+    if (byte >= 0) {
+        out[0] = static_cast<char>(byte);
+        return 1;
+    }
+    return entry.singleByte ? 0 : EncodeWithIcu(entry.converter.getAlias(), c, out);
+}
+
+bool Holds(const TCodePageConverter &entry, UChar32 c)
+{
+    char out[kMaxCharBytes];
+    return EncodeHeld(entry, c, out) != 0;
+}
+
+// Whether a mark may compose with the base in front of the marks kept apart
+// between them: none of those is a starter or of the mark's combining class or above.
+bool ReachesBase(std::span<const UChar32> marksBetween, UChar32 mark)
+{
+    const uint8_t markClass = unorm2_getCombiningClass(Nfc(), mark);
+    return std::ranges::none_of(marksBetween, [&](UChar32 between) {
+        const uint8_t betweenClass = unorm2_getCombiningClass(Nfc(), between);
+        return betweenClass == 0 || betweenClass >= markClass;
+    });
+}
+
+// Appends every code point or, when the code page lacks one, nothing.
+bool AppendAllHeld(const TCodePageConverter &entry, const TCodePoints &parts, QByteArray &out)
+{
+    const qsizetype start = out.size();
+    for (UChar32 part : parts) {
+        char bytes[kMaxCharBytes];
+        const int32_t size = EncodeHeld(entry, part, bytes);
+        if (size == 0) {
+            out.truncate(start);
+            return false;
+        }
+        out.append(bytes, size);
+    }
+    return true;
+}
+
+// A character the code page lacks, written as its canonical decomposition,
+// composed only into characters the code page holds: Vietnamese U+1EC7 (e,
+// dot below, circumflex) becomes U+00EA U+0323 in 1258. False, with nothing
+// written, when the code page lacks a part.
+bool AppendDecomposition(const TCodePageConverter &entry, UChar32 c, QByteArray &out)
+{
+    UChar decomposition[32];
+    UErrorCode error = U_ZERO_ERROR;
+    const int32_t length = unorm2_getDecomposition(Nfd(), c, decomposition, std::size(decomposition), &error);
+    if (length <= 0 || U_FAILURE(error))
+        return false;
+    int32_t next = 0;
+    UChar32 base = 0;
+    U16_NEXT(decomposition, next, length, base);
+    TCodePoints parts{base}; // the base, then the marks kept apart from it
+    while (next < length) {
+        UChar32 mark = 0;
+        U16_NEXT(decomposition, next, length, mark);
+        const UChar32 composed = ReachesBase(std::span(parts).subspan(1), mark)
+            ? unorm2_composePair(Nfc(), parts.front(), mark)
+            : U_SENTINEL;
+        if (composed >= 0 && Holds(entry, composed))
+            parts.front() = composed;
+        else
+            parts.append(mark);
+    }
+    return AppendAllHeld(entry, parts, out);
+}
+
+// One code point of a composed name: as it is, else as its decomposition;
+// else a non-spacing mark is dropped and anything else becomes "?".
+void AppendCharacter(const TCodePageConverter &entry, UChar32 c, QByteArray &out)
+{
+    char bytes[kMaxCharBytes];
+    if (const int32_t size = EncodeHeld(entry, c, bytes))
+        out.append(bytes, size);
+    else if (!AppendDecomposition(entry, c, out) && u_charType(c) != U_NON_SPACING_MARK)
+        out.append('?');
+}
+
+// A name with characters the code page lacks: composed first, so that a
+// letter and a mark the code page cannot hold apart become the letter it holds.
+QByteArray EncodeComposed(const TCodePageConverter &entry, QStringView name)
 {
     TUCharBuffer composed;
     if (!ComposeNfc(name, composed))
         return {};
-    DropNonSpacingMarks(composed);
-    UConverter *converter = entry.converter.getAlias();
-    QByteArray encoded(UCNV_GET_MAX_BYTES_FOR_STRING(composed.size(), ucnv_getMaxCharSize(converter)),
-                       Qt::Uninitialized);
-    UErrorCode error = U_ZERO_ERROR;
-    const int32_t length = ucnv_fromUChars(converter, encoded.data(), static_cast<int32_t>(encoded.size()),
-                                           composed.constData(), static_cast<int32_t>(composed.size()), &error);
-    encoded.truncate(U_SUCCESS(error) ? length : 0);
+    QByteArray encoded;
+    encoded.reserve(composed.size());
+    const auto length = static_cast<int32_t>(composed.size());
+    for (int32_t next = 0; next < length;) {
+        UChar32 c = 0;
+        U16_NEXT(composed.constData(), next, length, c);
+        AppendCharacter(entry, c, encoded);
+    }
     return encoded;
+}
+
+// A name whose every character the code page holds is written as it is, so
+// that a name saves as the bytes it was read from; any other is composed.
+QByteArray Encode(const TCodePageConverter &entry, QStringView name)
+{
+    QByteArray encoded(name.size(), Qt::Uninitialized);
+    if (EncodeByTable(entry, name, encoded.data()))
+        return encoded;
+    if (!entry.singleByte && EncodeAsItIs(entry, name, encoded))
+        return encoded;
+    return EncodeComposed(entry, name);
 }
 
 } // namespace
@@ -328,13 +417,7 @@ QString CodePageToWide(QByteArrayView text, int codePage)
                                  static_cast<int32_t>(text.size()), error);
         });
     }
-    UErrorCode error = U_ZERO_ERROR;
-    if (!entry->decodesToCombiningMarks
-        || unorm2_isNormalized(Nfc(), decoded.constData(), static_cast<int32_t>(decoded.size()), &error))
-        return View(decoded).toString();
-    TUCharBuffer composed;
-    ComposeNfc(View(decoded), composed);
-    return View(composed).toString();
+    return View(decoded).toString();
 }
 
 QByteArray WideToCodePage(QStringView name, int codePage)
@@ -342,28 +425,25 @@ QByteArray WideToCodePage(QStringView name, int codePage)
     const TCodePageConverter *entry = ConverterFor(codePage);
     if (name.isEmpty() || entry == nullptr)
         return {};
-    QByteArray encoded(name.size(), Qt::Uninitialized);
-    if (EncodeByTable(*entry, name, encoded.data(), name.size()))
-        return encoded;
-    return EncodeFully(*entry, name);
+    return Encode(*entry, name);
 }
 
 qsizetype WideToAnsiPrefix(QStringView name, char *out, qsizetype maxBytes)
 {
-    const TCodePageConverter *entry = ConverterFor(SystemAnsiCodePage());
+    return WideToCodePagePrefix(name, SystemAnsiCodePage(), out, maxBytes);
+}
+
+qsizetype WideToCodePagePrefix(QStringView name, int codePage, char *out, qsizetype maxBytes)
+{
+    const TCodePageConverter *entry = ConverterFor(codePage);
     if (name.isEmpty() || entry == nullptr || maxBytes <= 0)
         return 0;
-    // One character more than fits: a mark behind the last byte would change it.
-    const QStringView head = name.first(std::min<qsizetype>(name.size(), maxBytes + 1));
-    char buffer[256];
-    if (head.size() <= qsizetype(sizeof buffer) && EncodeByTable(*entry, head, buffer, head.size())) {
-        const qsizetype count = std::min<qsizetype>(head.size(), maxBytes);
-        std::memcpy(out, buffer, size_t(count));
-        return count;
-    }
-    const QByteArray encoded = EncodeFully(*entry, name);
+    // Whether the name is written as it is depends on all of it, not only on its start.
+    const qsizetype head = std::min(name.size(), maxBytes);
+    if (HeldByTable(*entry, name.sliced(head)) && EncodeByTable(*entry, name.first(head), out))
+        return head;
+    const QByteArray encoded = Encode(*entry, name);
     const qsizetype count = std::min<qsizetype>(encoded.size(), maxBytes);
     std::memcpy(out, encoded.constData(), size_t(count));
     return count;
 }
-

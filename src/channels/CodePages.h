@@ -1,6 +1,15 @@
 #pragma once
 // Conversion between the 8-bit texts of the list files and the wide names of
 // the tree.
+//
+// A text is decoded character by character as it stands, marks neither
+// composed nor reordered, and a byte the code page leaves undefined becomes
+// the code point of the same value; so a name that is not changed saves as
+// the bytes it was read from. A name whose every character the code page
+// holds is encoded as it is. Any other is composed (NFC) first; then a
+// character the code page lacks is written as its canonical decomposition
+// where the code page holds that, a non-spacing mark it cannot hold is
+// dropped, and anything else becomes "?".
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -24,6 +33,7 @@ QByteArray WideToAnsi(QStringView name);
 // returns how many. Spares the whole conversion of a long name.
 qsizetype WideToAnsiPrefix(QStringView name, char *out, qsizetype maxBytes);
 
-// The same two conversions with a given Windows code page.
+// The same conversions with a given Windows code page.
 QString CodePageToWide(QByteArrayView text, int codePage);
 QByteArray WideToCodePage(QStringView name, int codePage);
+qsizetype WideToCodePagePrefix(QStringView name, int codePage, char *out, qsizetype maxBytes);

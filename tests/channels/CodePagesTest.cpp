@@ -19,6 +19,19 @@ QString Hex(QStringView text)
     return hex;
 }
 
+std::string HexBytes(QByteArrayView bytes)
+{
+    return bytes.toByteArray().toHex(' ').toStdString();
+}
+
+constexpr int kEightBitCodePages[] = {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
+
+// A list loaded and saved again.
+QByteArray Resaved(QByteArrayView bytes, int codePage)
+{
+    return WideToCodePage(CodePageToWide(bytes, codePage), codePage);
+}
+
 // Windows' own tables, one or two characters per code page, both ways.
 struct TMapping {
     int codePage;
@@ -58,7 +71,7 @@ TEST(CodePagesTest, MapsLikeWindowsBothWays)
 
 TEST(CodePagesTest, EveryByteOfAnEightBitCodePageDecodesToOneRealCharacter)
 {
-    for (int codePage : {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258}) {
+    for (int codePage : kEightBitCodePages) {
         for (int byte = 1; byte < 256; ++byte) {
             SCOPED_TRACE(testing::Message() << "code page " << codePage << ", byte " << byte);
             const char c = static_cast<char>(byte);
@@ -72,8 +85,9 @@ TEST(CodePagesTest, EveryByteOfAnEightBitCodePageDecodesToOneRealCharacter)
     }
 }
 
-// The bytes that ICU's tables leave out but Windows reads as the same code point.
-TEST(CodePagesTest, BytesIcuLeavesUnassignedKeepTheirValue)
+// The bytes that ICU's tables leave out are read as the code point of the same
+// value and written back as that byte.
+TEST(CodePagesTest, BytesIcuLeavesUnassignedKeepTheirValueBothWays)
 {
     const struct {
         int codePage;
@@ -82,20 +96,24 @@ TEST(CodePagesTest, BytesIcuLeavesUnassignedKeepTheirValue)
                  {1255, '\xFB'}, {1257, '\xA1'}, {1257, '\xA5'}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "code page " << c.codePage << ", byte " << int(uchar(c.byte)));
-        EXPECT_EQ(CodePageToWide(QByteArrayView(&c.byte, 1), c.codePage), QString(QChar::fromLatin1(c.byte)));
+        const QString character(QChar::fromLatin1(c.byte));
+        EXPECT_EQ(CodePageToWide(QByteArrayView(&c.byte, 1), c.codePage), character);
+        EXPECT_EQ(WideToCodePage(character, c.codePage), QByteArray(1, c.byte));
     }
 }
 
-TEST(CodePagesTest, DecodesToPrecomposedAndOrderedMarks)
+// A name is read byte by byte as the file holds it: composing or reordering
+// its marks would change the bytes it is saved as.
+TEST(CodePagesTest, DecodesEachCharacterAsTheFileHoldsIt)
 {
     const TMapping cases[] = {
-        {1258, "e\xEC", u"\u00E9"},                       // e + acute
-        {1258, "\xF5\xEC", u"\u1EDB"},                    // o-horn + acute
-        {1255, "\xE1\xCC\xC8", u"\u05D1\u05B8\u05BC"},    // dagesh after qamats
-        {1256, "\xC8\xF8\xF3", u"\u0628\u064E\u0651"},    // shadda after fatha
-        {874, "\xA1\xE8\xD8", u"\u0E01\u0E38\u0E48"},     // tone mark after the vowel
+        {1258, "e\xEC", u"e\u0301"},                      // e + acute, not U+00E9
+        {1258, "\xF5\xEC", u"\u01A1\u0301"},              // o-horn + acute
+        {1255, "\xE1\xCC\xC8", u"\u05D1\u05BC\u05B8"},    // dagesh before qamats
+        {1256, "\xC8\xF8\xF3", u"\u0628\u0651\u064E"},    // shadda before fatha
+        {874, "\xA1\xE8\xD8", u"\u0E01\u0E48\u0E38"},     // tone mark before the vowel
         {1252, "\xE9", u"\u00E9"},
-        {932, "\xFA\xE0", u"\uF929"},  // no marks in 932, so its text is taken as it is
+        {932, "\xFA\xE0", u"\uF929"},                      // not its NFC form U+6717
     };
     for (const TMapping &m : cases) {
         SCOPED_TRACE(testing::Message() << "code page " << m.codePage << ", " << Hex(m.text).toStdString());
@@ -117,35 +135,113 @@ TEST(CodePagesTest, BrokenDoubleByteTexts)
     }
 }
 
-TEST(CodePagesTest, EncodesWithoutMarksOrBestFit)
+// Every byte of an 8-bit code page, in a name of its own and all in one name.
+TEST(CodePagesTest, EveryByteOfAnEightBitCodePageSurvivesALoadAndSave)
+{
+    for (int codePage : kEightBitCodePages) {
+        SCOPED_TRACE(testing::Message() << "code page " << codePage);
+        QByteArray all;
+        for (int byte = 0; byte < 0x100; ++byte) {
+            const QByteArray name = "a" + QByteArray(1, static_cast<char>(byte)) + "b";
+            EXPECT_EQ(HexBytes(Resaved(name, codePage)), HexBytes(name));
+            all += static_cast<char>(byte);
+        }
+        EXPECT_EQ(HexBytes(Resaved(all, codePage)), HexBytes(all));
+    }
+}
+
+// Names as a user types them (precomposed or with combining marks), the bytes
+// they are saved as, and those bytes loaded and saved again.
+TEST(CodePagesTest, NamesOfEachScriptSaveAsTheyShouldAndSurviveALoad)
+{
+    const TMapping cases[] = {
+        {874, "\xAA\xE8\xCD\xA7 3 \xE0\xCD\xAA\xB4\xD5", u"\u0E0A\u0E48\u0E2D\u0E07 3 \u0E40\u0E2D\u0E0A\u0E14\u0E35"},
+        {874, "\xB7\xD8\xE8\xA7", u"\u0E17\u0E38\u0E48\u0E07"},    // vowel, then tone mark
+        {874, "\xB7\xE8\xD8\xA7", u"\u0E17\u0E48\u0E38\u0E07"},    // tone mark, then vowel: kept
+        {1255, "\xF9\xC8\xD1\xEC\xE5\xC9\xED", u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD"},
+        {1255, "\xE1\xCC\xC8", u"\u05D1\u05BC\u05B8"},                // dagesh before qamats: kept
+        {1256, "\xE3\xF3\xD1\xFA\xCD\xF3\xC8\xF0\xC7",
+         u"\u0645\u064E\u0631\u0652\u062D\u064E\u0628\u064B\u0627"},
+        {1256, "\xE3\xF8\xF3", u"\u0645\u0651\u064E"},                // shadda before fatha: kept
+        {1258, "Ti\xEA\xECng Vi\xEA\xF2t", u"Ti\u1EBFng Vi\u1EC7t"},   // precomposed
+        {1258, "Ti\xEA\xECng Vi\xEA\xF2t", u"Tie\u0302\u0301ng Vie\u0323\u0302t"},
+        {1258, "Ti\xEA\xECng Vi\xEA\xF2t", u"Ti\u00EA\u0301ng Vi\u00EA\u0323t"}, // as a Vietnamese keyboard types
+        {1258, "\xDD\xDE", u"\u1EEE"},                                  // U+01AF + U+0303
+        {1258, "\xDD\xDE", u"U\u031B\u0303"},
+        {1258, "a\xDE", u"\u00E3"},                                      // no a-tilde in 1258
+        {1258, "o\xDE\xEC", u"\u1E4D"},                                  // not o-acute + tilde: marks keep their order
+        {1258, "\xC1", u"\u00C1"},
+        {1258, "A\xEC", u"A\u0301"},                                     // held as it is: not composed
+        {1253, "\xC5\xEB\xEB\xE7\xED\xE9\xEA\xDE \xD4\xE7\xEB\xE5\xFC\xF1\xE1\xF3\xE7",
+         u"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AE \u03A4\u03B7\u03BB\u03B5\u03CC\u03C1\u03B1\u03C3\u03B7"},
+        {1253, "\xFC", u"\u03BF\u0301"},
+        {1251, "\xCF\xE5\xF0\xE2\xFB\xE9 \xEA\xE0\xED\xE0\xEB",
+         u"\u041F\u0435\u0440\u0432\u044B\u0439 \u043A\u0430\u043D\u0430\u043B"},
+        {1251, "\xE9", u"\u0438\u0306"},
+        {1257, "\xD0iauli\xF8 televizija", u"\u0160iauli\u0173 televizija"},
+        {1257, "\xF8", u"u\u0328"},
+        {1254, "\xDEi\xFEli \xDDzmir \xFD\xF0", u"\u015Ei\u015Fli \u0130zmir \u0131\u011F"},
+        {1250, "\xC8" "esk\xE1 \xA3\xF3" "d\x9F Gy\xF5r", u"\u010Cesk\u00E1 \u0141\u00F3d\u017A Gy\u0151r"},
+        {1250, "\xF5", u"o\u030B"},
+        {1252, "T\xE9l\xE9 S\xFC" "d \xC7\xE0 \x80", u"T\u00E9l\u00E9 S\u00FCd \u00C7\u00E0 \u20AC"},
+        {1252, "\xE9", u"e\u0301"},
+        {932, "\x83" "e\x83\x8C\x83r\x93\x8C\x8B\x9E", u"\u30C6\u30EC\u30D3\u6771\u4EAC"},
+        {932, "\x82\xAA", u"\u304B\u3099"},                              // ka + voiced mark
+        {949, "\xC7\xD1\xB1\xB9\xB9\xE6\xBC\xDB", u"\uD55C\uAD6D\uBC29\uC1A1"},
+        {949, "\xB0\xA1", u"\u1100\u1161"},                              // jamo
+        {949, "\xCB\xD0", u"\uF900"},                                    // not its NFC form
+        {936, "\xD6\xD0\xD1\xEB\xB5\xE7\xCA\xD3\xCC\xA8", u"\u4E2D\u592E\u7535\u89C6\u53F0"},
+        {936, "\xFD\x9C", u"\uF92C"},                                    // not its NFC form
+        {950, "\xA4\xA4\xB5\xD8\xB9q\xB5\xF8", u"\u4E2D\u83EF\u96FB\u8996"},
+    };
+    for (const TMapping &m : cases) {
+        SCOPED_TRACE(testing::Message() << "code page " << m.codePage << ", " << Hex(m.text).toStdString());
+        EXPECT_EQ(HexBytes(WideToCodePage(m.text, m.codePage)), HexBytes(m.bytes));
+        EXPECT_EQ(HexBytes(Resaved(m.bytes, m.codePage)), HexBytes(m.bytes));
+    }
+}
+
+// A non-spacing mark the code page cannot hold is dropped; any other
+// character it cannot hold, even as its decomposition, becomes "?".
+TEST(CodePagesTest, WhatTheCodePageCannotHoldIsDroppedOrReplaced)
 {
     const TMapping cases[] = {
         {1252, "", u""},
-        {1252, "\xE9", u"e\u0301"},               // composed first
         {1252, "q", u"q\u0301"},                   // no precomposed form: the mark goes
         {1252, "\xC5", u"\u212B"},                 // Angstrom sign is A with ring in NFC
         {1252, "?", u"\u4E2D"},
         {1252, "?", u"\u0100"},                    // best fit would give "A"
+        {1252, "?", u"A\u0304"},
         {1252, "a?b", u"a\xD800" u"b"},
         {1252, "a?", u"a\xDC00"},
         {1252, "?", u"\xD800"},
         {1252, "?", u"\U0001F600"},                // one character, one "?"
         {1251, "?", u"\u00E9"},
+        {1258, "q", u"q\u0302"},
+        {1258, "?", u"\u1E6A"},                    // T with dot above: the mark is missing
+        {874, "\xA1", u"\u0E01\u0301"},
+        {874, "?3", u"\u0416" u"3"},
+        {1255, "\xE0", u"\u05D0\u0651"},           // an Arabic mark on a Hebrew letter
+        {1255, "\xF9\xC8?", u"\u05E9\u05B8\u0E01"},
+        {1256, "\xC7", u"\u0627\u05B8"},
+        {1256, "?", u"\u05D0"},
         {932, "?", u"\u00E9"},                     // not the table's double-byte default
+        {932, "q", u"q\u0301"},
         {936, "?A", u"\U0001F600" u"A"},
+        {949, "\xB0\xA1?", u"\uAC00\u0E01"},
     };
     for (const TMapping &m : cases) {
         SCOPED_TRACE(testing::Message() << "code page " << m.codePage << ", " << Hex(m.text).toStdString());
-        EXPECT_EQ(WideToCodePage(m.text, m.codePage), QByteArray(m.bytes));
+        EXPECT_EQ(HexBytes(WideToCodePage(m.text, m.codePage)), HexBytes(m.bytes));
     }
 }
 
-// The table shortcut must give what ICU gives: a character alone (which may
-// take the shortcut) against the same character before one that forces the
-// full conversion.
+// A name the code page holds as it is goes by table, any other through NFC; a
+// character must come out the same either way: alone, and before a character
+// that no 8-bit code page holds.
 TEST(CodePagesTest, TableShortcutAgreesWithTheFullConversion)
 {
-    for (int codePage : {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258}) {
+    for (int codePage : kEightBitCodePages) {
         int differences = 0;
         for (char16_t c = 1; c < 0xD800 && differences < 5; ++c) {
             const QString alone(QChar{c});
@@ -167,16 +263,22 @@ TEST(CodePagesTest, PrefixIsTheStartOfTheWholeConversion)
         QString(),
         QStringLiteral("ZDF"),
         QStringLiteral("S\u00fcd 1234567890123456789012345"),
-        x24 + QStringLiteral("e\u0301"),             // composes into the last byte
+        x24 + QStringLiteral("e\u0301"),             // composes into the last byte, or not
         x24 + QStringLiteral("xq\u0301"),            // the mark after the last byte is dropped
         x24 + QStringLiteral("x\u0301"),
         QStringLiteral("\u4e2d\u6587 name"),         // no mapping: "?"
         QStringLiteral("a\u0308o\u0308u\u0308") + x24, // marks in front
+        QStringLiteral("e\u0301") + x24 + x24 + QStringLiteral("\u4e2d"), // composed for what comes late
+        QStringLiteral("Vi\u1EC7t ") + x24,          // one character, two bytes
+        QStringLiteral("\u0E0A\u0E48\u0E2D\u0E07 ") + x24,
     };
-    for (const QString &name : names) {
-        char out[25];
-        const qsizetype count = WideToAnsiPrefix(name, out, 25);
-        EXPECT_EQ(QByteArray(out, count), WideToAnsi(name).left(25)) << Hex(name).toStdString();
+    for (int codePage : {874, 1252, 1255, 1258, 932, 936}) {
+        for (const QString &name : names) {
+            char out[25];
+            const qsizetype count = WideToCodePagePrefix(name, codePage, out, 25);
+            EXPECT_EQ(HexBytes(QByteArrayView(out, count)), HexBytes(WideToCodePage(name, codePage).left(25)))
+                << codePage << ": " << Hex(name).toStdString();
+        }
     }
 }
 
@@ -239,6 +341,8 @@ TEST_F(SystemCodePageTest, WideToAnsiUsesTheSystemCodePage)
 {
     EXPECT_EQ(WideToAnsi(u"Caf\u00E9 \u20AC \u0416"), QByteArray("Caf\xE9 \x80 ?"));
     EXPECT_EQ(WideToAnsi(u""), QByteArray());
+    char out[5];
+    EXPECT_EQ(QByteArrayView(out, WideToAnsiPrefix(u"\u0416 Caf\u00E9", out, 5)), QByteArrayView("? Caf"));
 }
 
 } // namespace
