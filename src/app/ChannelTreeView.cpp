@@ -135,17 +135,17 @@ ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QTreeView
         setExpanded(viewIndex(node), true);
     });
     connect(tree, &ChannelTree::expansionReset, this, [this] {
-        TFlagGuard guard(m_mirroring); // the list holds the states being shown
+        TFlagGuard guard(m_mirroringExpansion); // the list holds the states being shown
         collapseAll();
         mirrorExpansion();
     });
     connect(tree, &ChannelTree::cutMarksChanged, viewport(), qOverload<>(&QWidget::update));
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
-        if (!m_mirroring)
+        if (!m_mirroringExpansion)
             m_tree->setExpanded(m_tree->nodeAt(index), true);
     });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
-        if (!m_mirroring)
+        if (!m_mirroringExpansion)
             m_tree->setExpanded(m_tree->nodeAt(index), false);
     });
 }

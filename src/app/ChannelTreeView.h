@@ -96,6 +96,9 @@ private:
     ChannelTree *m_tree;
     bool m_rightClickSelects = false;
     bool m_mirroring = false;
+    // While the whole expansion is shown anew; the view still reports what
+    // it opens by itself, such as the parents of the row it scrolls to.
+    bool m_mirroringExpansion = false;
     bool m_editable = false;
     bool m_cutPending = false;
     bool m_hasDropTarget = false;
