@@ -196,10 +196,10 @@ void BM_QStandardItemModelMemory(benchmark::State &state)
     const QByteArray bytes = ReadBenchFile(GeneratedListPath());
     for (auto _ : state) {
         ReportHeldBytes(state, HeapHeldBy([&bytes] {
-            auto model = std::make_unique<QStandardItemModel>();
-            ReadIntoStandardItemModel(bytes, *model);
-            return model;
-        }));
+                            auto model = std::make_unique<QStandardItemModel>();
+                            ReadIntoStandardItemModel(bytes, *model);
+                            return model;
+                        }));
     }
 }
 

@@ -16,13 +16,18 @@ struct TSatellite {
 };
 
 constexpr TSatellite kSatellites[] = {
-    {"Astra 19.2E", 192}, {"Hotbird 13.0E", 130}, {"Astra 28.2E", 282},
-    {"Eutelsat 9.0E", 90}, {"Thor 0.8W", 3592},
+    {"Astra 19.2E", 192}, {"Hotbird 13.0E", 130}, {"Astra 28.2E", 282}, {"Eutelsat 9.0E", 90}, {"Thor 0.8W", 3592},
 };
 constexpr int kSatelliteCount = static_cast<int>(std::size(kSatellites));
 
 // They make the names 9 to 25 bytes long; one has a byte above 0x7F.
-constexpr const char *kNameSuffixes[] = {"", " HD", " +1", " S\xFC" "d", " Regional", " International"};
+constexpr const char *kNameSuffixes[] = {"",
+                                         " HD",
+                                         " +1",
+                                         " S\xFC"
+                                         "d",
+                                         " Regional",
+                                         " International"};
 constexpr const char *kTrackNames[] = {"English Audio", "Audio Description", "Dolby Digital 5.1", "Original Version"};
 
 constexpr int kServicesPerTransponder = 8;
@@ -83,8 +88,8 @@ TTuningData ChannelTuning(int channel, const TCategory &category)
     }
     tuning.PCRPID = category.radio ? quint16(tuning.APID) : quint16(tuning.VPID);
     SetLanguage("deu", tuning.Language);
-    tuning.Encrypted = quint8(kFlagAudioPid | (category.radio ? 0 : kFlagVideoPid)
-                              | (channel % 3 == 0 ? kFlagEncrypted : 0));
+    tuning.Encrypted =
+        quint8(kFlagAudioPid | (category.radio ? 0 : kFlagVideoPid) | (channel % 3 == 0 ? kFlagEncrypted : 0));
     return tuning;
 }
 

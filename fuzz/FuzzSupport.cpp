@@ -37,10 +37,8 @@ bool LoadFormat(TSaveFormat format, const QByteArray &bytes, ChannelTree &tree)
         buffer.open(QIODevice::ReadOnly);
         return ReadBinaryChannelList(buffer, tree) == TLoadOutcome::Loaded;
     }
-    case TSaveFormat::Ini:
-        return ImportIniText(bytes, tree);
-    case TSaveFormat::TabSeparated:
-        return ImportIniText(TabSeparatedToIni(bytes), tree);
+    case TSaveFormat::Ini: return ImportIniText(bytes, tree);
+    case TSaveFormat::TabSeparated: return ImportIniText(TabSeparatedToIni(bytes), tree);
     }
     return false;
 }

@@ -26,8 +26,8 @@ QIcon Cached(std::array<QIcon, N> &icons, const std::array<const char *, N> &fil
 QIcon NodeIcon(int index)
 {
     static constexpr std::array<const char *, 8> kFiles = {
-        "node-0-film", "node-1-film-key", "node-2-note", "node-3-satellite",
-        "node-4-arrow", "node-5-folder", "node-6-folder-open", "node-7-note-key",
+        "node-0-film",  "node-1-film-key", "node-2-note",        "node-3-satellite",
+        "node-4-arrow", "node-5-folder",   "node-6-folder-open", "node-7-note-key",
     };
     static std::array<QIcon, kFiles.size()> icons;
     return Cached(icons, kFiles, index);
@@ -36,9 +36,9 @@ QIcon NodeIcon(int index)
 QIcon ActionIcon(int index)
 {
     static constexpr std::array<const char *, 13> kFiles = {
-        "action-0-new", "action-1-open", "action-2-save", "action-3-new-group", "action-4-rename",
-        "action-5-spare", "action-6-expand", "action-7-collapse", "action-8-spare", "action-9-delete",
-        "action-10-cut", "action-11-paste", "action-12-search",
+        "action-0-new",   "action-1-open",   "action-2-save",     "action-3-new-group", "action-4-rename",
+        "action-5-spare", "action-6-expand", "action-7-collapse", "action-8-spare",     "action-9-delete",
+        "action-10-cut",  "action-11-paste", "action-12-search",
     };
     static std::array<QIcon, kFiles.size()> icons;
     return Cached(icons, kFiles, index);

@@ -131,9 +131,7 @@ ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QTreeView
         if (!m_mirroring && !m_tree->isUpdating())
             mirrorFocus();
     });
-    connect(tree, &ChannelTree::nodeExpanded, this, [this](TNode *node) {
-        setExpanded(viewIndex(node), true);
-    });
+    connect(tree, &ChannelTree::nodeExpanded, this, [this](TNode *node) { setExpanded(viewIndex(node), true); });
     connect(tree, &ChannelTree::expansionReset, this, [this] {
         TFlagGuard guard(m_mirroringExpansion); // the list holds the states being shown
         collapseAll();
@@ -225,8 +223,7 @@ void ChannelTreeView::setCutPending(bool pending)
 void ChannelTreeView::keyPressEvent(QKeyEvent *event)
 {
     const std::optional<TKeyMove> move = KeyMoveOf(event->key());
-    if (m_editable && move && (event->modifiers() & Qt::ShiftModifier) && !isEditing()
-        && KeyMove(*m_tree, *move)) {
+    if (m_editable && move && (event->modifiers() & Qt::ShiftModifier) && !isEditing() && KeyMove(*m_tree, *move)) {
         event->accept();
         return;
     }
@@ -359,8 +356,7 @@ void ChannelTreeView::mousePressEvent(QMouseEvent *event)
 void ChannelTreeView::mirrorNode(TNode *node, bool selected)
 {
     TFlagGuard guard(m_mirroring);
-    selectionModel()->select(viewIndex(node),
-                             selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+    selectionModel()->select(viewIndex(node), selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
 void ChannelTreeView::mirrorSelection()

@@ -79,9 +79,8 @@ TPaneTitle::TPaneTitle(QWidget *parent) : QLabel(parent)
 void TPaneTitle::setActive(bool active, const QPalette &palette)
 {
     // Every role a title may take its text from, in the order of preference.
-    const auto textRoles = {QPalette::HighlightedText, QPalette::WindowText, QPalette::Text,
-                            QPalette::ButtonText,      QPalette::BrightText, QPalette::Base,
-                            QPalette::Window,          QPalette::Shadow};
+    const auto textRoles = {QPalette::HighlightedText, QPalette::WindowText, QPalette::Text,   QPalette::ButtonText,
+                            QPalette::BrightText,      QPalette::Base,       QPalette::Window, QPalette::Shadow};
     QPalette own = this->palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         // The title's own text role on its colour, made darker or lighter

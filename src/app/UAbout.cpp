@@ -11,12 +11,11 @@
 
 namespace {
 
-const char *const kNotice =
-    "Quillane edits the channel lists of the Orvanta TV viewer.\n\n"
-    "Open a list on the left, build a new one on the right by dragging, moving "
-    "and pasting channels, categories and roots, and save it as the viewer's "
-    "binary list, as INI text or as tab-separated text.\n\n"
-    "This program comes with no warranty. Keep a copy of your channel lists.";
+const char *const kNotice = "Quillane edits the channel lists of the Orvanta TV viewer.\n\n"
+                            "Open a list on the left, build a new one on the right by dragging, moving "
+                            "and pasting channels, categories and roots, and save it as the viewer's "
+                            "binary list, as INI text or as tab-separated text.\n\n"
+                            "This program comes with no warranty. Keep a copy of your channel lists.";
 
 } // namespace
 

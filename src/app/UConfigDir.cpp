@@ -95,7 +95,8 @@ void ReadUserModeFor(const QString &programFolder)
     state = TConfigState{WithSeparator(QDir::cleanPath(programFolder)), umNone, QString()};
 
     const bool plugin = state.programFolder.toLower().contains(QLatin1String("plugins"));
-    const QString path = state.programFolder + (plugin ? QStringLiteral("../UserMode.ini") : QStringLiteral("UserMode.ini"));
+    const QString path =
+        state.programFolder + (plugin ? QStringLiteral("../UserMode.ini") : QStringLiteral("UserMode.ini"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return; // a missing or unreadable file reads as empty

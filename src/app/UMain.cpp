@@ -20,10 +20,10 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QDir>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -152,16 +152,36 @@ void TfrmMain::createActions()
 {
     const TCommand commands[] = {
         {&TfrmMain::acNew, "acNew", "&New", {QKeySequence(Qt::CTRL | Qt::Key_N)}, "New Channellist", 0},
-        {&TfrmMain::acOpen, "acOpen", "&Open Sourcelist",
-         {QKeySequence(Qt::CTRL | Qt::Key_U), QKeySequence(Qt::CTRL | Qt::Key_F3)}, "Open Channellist", 1},
-        {&TfrmMain::acCloseSource, "acCloseSource", "C&lose Sourcelist", {QKeySequence(Qt::CTRL | Qt::Key_B)},
-         "Close Sourcelist", -1},
-        {&TfrmMain::acOpenDest, "acOpenDest", "Open &Destinationlist",
-         {QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::CTRL | Qt::Key_F2)}, "Open Destinationlist", 1},
-        {&TfrmMain::acSaveDest, "acSaveDest", "&Save Destinationlist", {QKeySequence(Qt::CTRL | Qt::Key_S)},
-         "Save Destinationlist", 2},
-        {&TfrmMain::acSaveAs, "acSaveAs", "Save Destinationlist as...",
-         {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)}, "Save Channellist as", 2},
+        {&TfrmMain::acOpen,
+         "acOpen",
+         "&Open Sourcelist",
+         {QKeySequence(Qt::CTRL | Qt::Key_U), QKeySequence(Qt::CTRL | Qt::Key_F3)},
+         "Open Channellist",
+         1},
+        {&TfrmMain::acCloseSource,
+         "acCloseSource",
+         "C&lose Sourcelist",
+         {QKeySequence(Qt::CTRL | Qt::Key_B)},
+         "Close Sourcelist",
+         -1},
+        {&TfrmMain::acOpenDest,
+         "acOpenDest",
+         "Open &Destinationlist",
+         {QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::CTRL | Qt::Key_F2)},
+         "Open Destinationlist",
+         1},
+        {&TfrmMain::acSaveDest,
+         "acSaveDest",
+         "&Save Destinationlist",
+         {QKeySequence(Qt::CTRL | Qt::Key_S)},
+         "Save Destinationlist",
+         2},
+        {&TfrmMain::acSaveAs,
+         "acSaveAs",
+         "Save Destinationlist as...",
+         {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)},
+         "Save Channellist as",
+         2},
         {&TfrmMain::acNewGroup, "acNewGroup", "New Group", {QKeySequence(Qt::Key_Insert)}, "New Group", 3},
         {&TfrmMain::acRename, "acRename", "&Rename", {QKeySequence(Qt::Key_F2)}, "Rename Entry", 4},
         {&TfrmMain::acDelete, "acDelete", "&Delete", {QKeySequence(Qt::Key_Delete)}, "Remove Entry", 9},
@@ -247,9 +267,8 @@ void TfrmMain::createPanes()
 
     for (ChannelTreeView *view : {treeSource, treeDest}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &at) {
-            PopupMenu1->popup(view->viewport()->mapToGlobal(at));
-        });
+        connect(view, &QWidget::customContextMenuRequested, this,
+                [this, view](const QPoint &at) { PopupMenu1->popup(view->viewport()->mapToGlobal(at)); });
         view->setMinimumWidth(150);
     }
     connect(treeSource, &ChannelTreeView::mousePressed, this, [this] { SetActivePane(TPane::Source); });
@@ -316,16 +335,36 @@ void TfrmMain::createMenus()
     };
 
     MenuChannnelList = menu(MainMenu, QStringLiteral("&File"), "MenuChannnelList");
-    fill(MenuChannnelList, {{acNew, nullptr}, {nullptr, "N12"}, {acOpen, nullptr}, {acCloseSource, nullptr},
-                            {nullptr, "N1"}, {acOpenDest, nullptr}, {acSaveDest, nullptr}, {acSaveAs, nullptr},
-                            {nullptr, "N3"}});
+    fill(MenuChannnelList,
+         {{acNew, nullptr},
+          {nullptr, "N12"},
+          {acOpen, nullptr},
+          {acCloseSource, nullptr},
+          {nullptr, "N1"},
+          {acOpenDest, nullptr},
+          {acSaveDest, nullptr},
+          {acSaveAs, nullptr},
+          {nullptr, "N3"}});
     named(MenuChannnelList->addAction(QStringLiteral("Exit"), this, &QWidget::close), "Exit1", 0);
 
     MenuEntry = menu(MainMenu, QStringLiteral("&Entry"), "MenuEntry");
-    fill(MenuEntry, {{acCut, nullptr}, {acPaste, nullptr}, {acDelete, nullptr}, {nullptr, "N13"},
-                     {acNewGroup, nullptr}, {nullptr, "N9"}, {acSaveSelected, nullptr}, {nullptr, "N5"},
-                     {acMove, nullptr}, {acRename, nullptr}, {nullptr, "N11"}, {acsearch, nullptr}, {acSort, nullptr},
-                     {nullptr, "N4"}, {acExpand, nullptr}, {acCollapse, nullptr}});
+    fill(MenuEntry,
+         {{acCut, nullptr},
+          {acPaste, nullptr},
+          {acDelete, nullptr},
+          {nullptr, "N13"},
+          {acNewGroup, nullptr},
+          {nullptr, "N9"},
+          {acSaveSelected, nullptr},
+          {nullptr, "N5"},
+          {acMove, nullptr},
+          {acRename, nullptr},
+          {nullptr, "N11"},
+          {acsearch, nullptr},
+          {acSort, nullptr},
+          {nullptr, "N4"},
+          {acExpand, nullptr},
+          {acCollapse, nullptr}});
 
     Help1 = menu(MainMenu, QStringLiteral("&Help"), "Help1");
     mnuLanguage = menu(Help1, QStringLiteral("Language"), "mnuLanguage");
@@ -338,10 +377,25 @@ void TfrmMain::createMenus()
     ToolBar1->addWidget(MainMenu);
 
     PopupMenu1 = menu(this, QString(), "PopupMenu1");
-    fill(PopupMenu1, {{acOpen, nullptr}, {acOpenDest, nullptr}, {nullptr, "N7"}, {acNewGroup, nullptr},
-                      {nullptr, "N2"}, {acCut, nullptr}, {acPaste, nullptr}, {acDelete, nullptr}, {nullptr, "N15"},
-                      {acsearch, nullptr}, {acSort, nullptr}, {nullptr, "N14"}, {acMove, nullptr}, {nullptr, "N8"},
-                      {acSaveSelected, nullptr}, {nullptr, "N6"}, {acExpand, nullptr}, {acCollapse, nullptr}});
+    fill(PopupMenu1,
+         {{acOpen, nullptr},
+          {acOpenDest, nullptr},
+          {nullptr, "N7"},
+          {acNewGroup, nullptr},
+          {nullptr, "N2"},
+          {acCut, nullptr},
+          {acPaste, nullptr},
+          {acDelete, nullptr},
+          {nullptr, "N15"},
+          {acsearch, nullptr},
+          {acSort, nullptr},
+          {nullptr, "N14"},
+          {acMove, nullptr},
+          {nullptr, "N8"},
+          {acSaveSelected, nullptr},
+          {nullptr, "N6"},
+          {acExpand, nullptr},
+          {acCollapse, nullptr}});
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -403,11 +457,8 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-        scheduleUpdate();
-        break;
-    default:
-        break;
+    case QEvent::MouseButtonRelease: scheduleUpdate(); break;
+    default: break;
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -600,7 +651,8 @@ void TfrmMain::acSaveSelectedUpdate()
 QString TfrmMain::storedLanguage() const
 {
     return PlainLanguageName(
-        TIniFile(m_settingsFilePath).value(QStringLiteral("General"), QStringLiteral("Language"), QStringLiteral("English")));
+        TIniFile(m_settingsFilePath)
+            .value(QStringLiteral("General"), QStringLiteral("Language"), QStringLiteral("English")));
 }
 
 void TfrmMain::BuildLanguageMenu()
@@ -739,7 +791,7 @@ void TfrmMain::acDeleteExecute()
     const TDeleteQuestion question = DeleteQuestion(nodes);
     if (question != TDeleteQuestion::None) {
         const QString text = ProgramText(question == TDeleteQuestion::SeveralNodes ? TProgramText::DeleteNodesQuestion
-                                                                                  : TProgramText::DeleteNodeQuestion);
+                                                                                   : TProgramText::DeleteNodeQuestion);
         if (!m_dialogs.askQuestion(this, ProgramText(TProgramText::DeleteCaption), text))
             return;
     }
@@ -772,8 +824,7 @@ void TfrmMain::acNewGroupUpdate()
 
 void TfrmMain::acRenameUpdate()
 {
-    acRename->setEnabled(m_destination.selectedCount() == 1
-                         && !IsBranchKind(m_destination.firstSelected()->kind));
+    acRename->setEnabled(m_destination.selectedCount() == 1 && !IsBranchKind(m_destination.firstSelected()->kind));
 }
 
 void TfrmMain::acDeleteUpdate()

@@ -46,9 +46,8 @@ public:
     void runUpdateHandlers();
 
     // The commands.
-    QAction *acNew, *acOpen, *acCloseSource, *acOpenDest, *acSaveDest, *acSaveAs, *acNewGroup, *acRename,
-        *acDelete, *acSaveSelected, *acExpand, *acCollapse, *acMove, *acCut, *acPaste, *acSort, *acsearch,
-        *acView;
+    QAction *acNew, *acOpen, *acCloseSource, *acOpenDest, *acSaveDest, *acSaveAs, *acNewGroup, *acRename, *acDelete,
+        *acSaveSelected, *acExpand, *acCollapse, *acMove, *acCut, *acPaste, *acSort, *acsearch, *acView;
 
     // The controls.
     QToolBar *ToolBar1, *tbMain;

@@ -4,7 +4,8 @@
 #include <cstring>
 
 namespace {
-constexpr char kMagic[] = "\x04" "B2C2";
+constexpr char kMagic[] = "\x04"
+                          "B2C2";
 constexpr int kMagicSize = 5;
 } // namespace
 

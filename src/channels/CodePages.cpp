@@ -24,8 +24,7 @@ namespace {
 using TUCharBuffer = QVarLengthArray<UChar, 256>;
 using TCodePoints = QVarLengthArray<UChar32, 8>;
 
-constexpr std::array kCodePages = {874,  932,  936,  949,  950,  1250, 1251,
-                                   1252, 1253, 1254, 1255, 1256, 1257, 1258};
+constexpr std::array kCodePages = {874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
 constexpr int kFallbackCodePage = 1252;
 // The most bytes one code point takes in any of these code pages.
 constexpr int32_t kMaxCharBytes = 8;
@@ -97,9 +96,8 @@ void DecodeLikeWindows(const void *, UConverterToUnicodeArgs *args, const char *
     *error = U_ZERO_ERROR;
     if (cutOff)
         return;
-    const UChar replacement = ucnv_getMaxCharSize(args->converter) == 1
-        ? static_cast<UChar>(static_cast<uint8_t>(bytes[0]))
-        : u'\uFFFD';
+    const UChar replacement =
+        ucnv_getMaxCharSize(args->converter) == 1 ? static_cast<UChar>(static_cast<uint8_t>(bytes[0])) : u'\uFFFD';
     ucnv_cbToUWriteUChars(args, &replacement, 1, 0, error);
 }
 
@@ -156,8 +154,7 @@ void Open(int codePage, TCodePageConverter &entry)
     entry.converter.adoptInstead(ucnv_open(name.constData(), &error));
     // ICU stops at a character the code page lacks; the encoder decides what
     // becomes of it.
-    ucnv_setFromUCallBack(entry.converter.getAlias(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                          &error);
+    ucnv_setFromUCallBack(entry.converter.getAlias(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
     ucnv_setToUCallBack(entry.converter.getAlias(), DecodeLikeWindows, nullptr, nullptr, nullptr, &error);
     if (U_FAILURE(error)) {
         entry.converter.adoptInstead(nullptr);

@@ -8,8 +8,7 @@
 
 class TFileError : public std::runtime_error {
 public:
-    explicit TFileError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit TFileError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
 
     // "<path>: <system text>"
     static TFileError forFile(const QString &path, const QString &systemText)

@@ -11,40 +11,19 @@ namespace {
 
 struct TFieldSpec {
     QByteArrayView key;
-    int offset;   // in the record; the texts use their own fields
-    int width;    // of a number, in bytes
+    int offset; // in the record; the texts use their own fields
+    int width;  // of a number, in bytes
     qint32 missing;
 };
 
 constexpr std::array<TFieldSpec, kChannelFieldCount> kFields = {{
-    {"TunerType", 0, 1, 1},
-    {"Frequency", 4, 4, 0},
-    {"Polarity", 24, 1, 0},
-    {"Symbolrate", 8, 4, 22000},
-    {"FEC", 20, 1, -1},
-    {"APID", 36, 2, 0},
-    {"VPID", 40, 2, 0},
-    {"PMTPID", 14, 2, 0},
-    {"PCRPID", 50, 2, 0},
-    {"AC3", 19, 1, 0},
-    {"TelePID", 44, 2, 0},
-    {"SID", 48, 2, 0},
-    {"StreamID", 42, 2, 0},
-    {"NetworkID", 46, 2, 0},
-    {"LNB-Selection", 28, 1, 1},
-    {"LNB", 12, 2, 10600},
-    {"DiseqC", 32, 1, 0},
-    {"DiSEqCValue", 30, 2, 0},
-    {"Root", 52, 0, 0},
-    {"Name", 78, 0, 0},
-    {"Category", 104, 0, 0},
-    {"Encrypted", 3, 1, 0},
-    {"SatModulation", 18, 1, 0},
-    {"Group", 1, 1, 0},
-    {"Language", 33, 0, 0},
-    {"EPGFlag", 29, 1, 0},
-    {"Volume", 16, 1, 0},
-    {"Audiochannel", 21, 1, 0},
+    {"TunerType", 0, 1, 1},   {"Frequency", 4, 4, 0},    {"Polarity", 24, 1, 0},      {"Symbolrate", 8, 4, 22000},
+    {"FEC", 20, 1, -1},       {"APID", 36, 2, 0},        {"VPID", 40, 2, 0},          {"PMTPID", 14, 2, 0},
+    {"PCRPID", 50, 2, 0},     {"AC3", 19, 1, 0},         {"TelePID", 44, 2, 0},       {"SID", 48, 2, 0},
+    {"StreamID", 42, 2, 0},   {"NetworkID", 46, 2, 0},   {"LNB-Selection", 28, 1, 1}, {"LNB", 12, 2, 10600},
+    {"DiseqC", 32, 1, 0},     {"DiSEqCValue", 30, 2, 0}, {"Root", 52, 0, 0},          {"Name", 78, 0, 0},
+    {"Category", 104, 0, 0},  {"Encrypted", 3, 1, 0},    {"SatModulation", 18, 1, 0}, {"Group", 1, 1, 0},
+    {"Language", 33, 0, 0},   {"EPGFlag", 29, 1, 0},     {"Volume", 16, 1, 0},        {"Audiochannel", 21, 1, 0},
     {"OrbitalPos", 26, 2, 0},
 }};
 
@@ -161,27 +140,23 @@ void AppendChannelField(QByteArray &out, const TChannelRecord &record, TChannelF
 {
     const TTuningData &tuning = record.Tuning;
     switch (field) {
-    case TChannelField::Root:
-        return AppendText(out, record.Root.view());
-    case TChannelField::Name:
-        return AppendText(out, record.Name.view());
-    case TChannelField::Category:
-        return AppendText(out, record.Category.view());
+    case TChannelField::Root: return AppendText(out, record.Root.view());
+    case TChannelField::Name: return AppendText(out, record.Name.view());
+    case TChannelField::Category: return AppendText(out, record.Category.view());
     case TChannelField::Language:
-        return AppendText(out, QByteArrayView(tuning.Language, qsizetype(qstrnlen(tuning.Language, sizeof tuning.Language))));
+        return AppendText(
+            out, QByteArrayView(tuning.Language, qsizetype(qstrnlen(tuning.Language, sizeof tuning.Language))));
     case TChannelField::Polarity:
         if (tuning.TunerType == 1)
             return out.append(tuning.Polarity != 0 ? 'v' : 'h'), void();
         break;
-    case TChannelField::FEC:
-        return AppendNumber(out, int(tuning.FEC) - 1);
+    case TChannelField::FEC: return AppendNumber(out, int(tuning.FEC) - 1);
     case TChannelField::Frequency:
     case TChannelField::Symbolrate:
         if (signedNumbers)
             return AppendNumber(out, static_cast<qint32>(NumberAt(record, Spec(field))));
         break;
-    default:
-        break;
+    default: break;
     }
     AppendNumber(out, NumberAt(record, Spec(field)));
 }
@@ -216,21 +191,11 @@ std::optional<TChannelRecord> ReadIniChannel(const TIniSection &section)
             else
                 StoreNumber(record, spec, NumberOrMissing(values, field));
             break;
-        case TChannelField::FEC:
-            StoreNumber(record, spec, NumberOrMissing(values, field) + 1);
-            break;
-        case TChannelField::Root:
-            record.Root.setText(text(field, "Root"));
-            break;
-        case TChannelField::Category:
-            record.Category.setText(text(field, "Standard"));
-            break;
-        case TChannelField::Language:
-            SetLanguage(text(field, {}), record.Tuning.Language);
-            break;
-        default:
-            StoreNumber(record, spec, NumberOrMissing(values, field));
-            break;
+        case TChannelField::FEC: StoreNumber(record, spec, NumberOrMissing(values, field) + 1); break;
+        case TChannelField::Root: record.Root.setText(text(field, "Root")); break;
+        case TChannelField::Category: record.Category.setText(text(field, "Standard")); break;
+        case TChannelField::Language: SetLanguage(text(field, {}), record.Tuning.Language); break;
+        default: StoreNumber(record, spec, NumberOrMissing(values, field)); break;
         }
     }
     SetRecordName(record, text(TChannelField::Name, {}));

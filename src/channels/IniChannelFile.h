@@ -11,9 +11,35 @@
 
 // The fields of the text formats, in the order the INI file writes them.
 enum class TChannelField {
-    TunerType, Frequency, Polarity, Symbolrate, FEC, APID, VPID, PMTPID, PCRPID, AC3,
-    TelePID, SID, StreamID, NetworkID, LNBSelection, LNB, DiseqC, DiSEqCValue, Root, Name,
-    Category, Encrypted, SatModulation, Group, Language, EPGFlag, Volume, AudioChannel, OrbitalPos,
+    TunerType,
+    Frequency,
+    Polarity,
+    Symbolrate,
+    FEC,
+    APID,
+    VPID,
+    PMTPID,
+    PCRPID,
+    AC3,
+    TelePID,
+    SID,
+    StreamID,
+    NetworkID,
+    LNBSelection,
+    LNB,
+    DiseqC,
+    DiSEqCValue,
+    Root,
+    Name,
+    Category,
+    Encrypted,
+    SatModulation,
+    Group,
+    Language,
+    EPGFlag,
+    Volume,
+    AudioChannel,
+    OrbitalPos,
 };
 inline constexpr int kChannelFieldCount = static_cast<int>(TChannelField::OrbitalPos) + 1;
 

@@ -56,8 +56,8 @@ private:
     TIniSection &addSection(QByteArrayView name);
     QByteArrayView own(QByteArrayView bytes);
 
-    QByteArray m_text;                  // the parsed bytes the views point into
-    std::deque<QByteArray> m_owned;     // bytes set later; a deque keeps them in place
+    QByteArray m_text;              // the parsed bytes the views point into
+    std::deque<QByteArray> m_owned; // bytes set later; a deque keeps them in place
     std::vector<TIniSection> m_sections;
     // Names compare without regard to ASCII letter case.
     struct TFoldedHash {

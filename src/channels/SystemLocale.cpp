@@ -18,20 +18,11 @@ struct TLanguageCodePage {
 // The ANSI code page Windows gives each language. Serbian in Latin letters and
 // the Chinese of Taiwan, Hong Kong and Macao are settled before this table.
 constexpr TLanguageCodePage kLanguageCodePages[] = {
-    {"cs", 1250}, {"hu", 1250}, {"pl", 1250}, {"ro", 1250}, {"sk", 1250},
-    {"sl", 1250}, {"hr", 1250}, {"sq", 1250}, {"bs", 1250},
-    {"ru", 1251}, {"uk", 1251}, {"be", 1251}, {"bg", 1251}, {"mk", 1251},
-    {"kk", 1251}, {"ky", 1251}, {"tt", 1251}, {"mn", 1251}, {"sr", 1251},
-    {"el", 1253},
-    {"tr", 1254}, {"az", 1254}, {"uz", 1254},
-    {"he", 1255}, {"yi", 1255},
-    {"ar", 1256}, {"fa", 1256}, {"ur", 1256}, {"ps", 1256},
-    {"et", 1257}, {"lv", 1257}, {"lt", 1257},
-    {"vi", 1258},
-    {"th", 874},
-    {"ja", 932},
-    {"ko", 949},
-    {"zh", 936},
+    {"cs", 1250}, {"hu", 1250}, {"pl", 1250}, {"ro", 1250}, {"sk", 1250}, {"sl", 1250}, {"hr", 1250}, {"sq", 1250},
+    {"bs", 1250}, {"ru", 1251}, {"uk", 1251}, {"be", 1251}, {"bg", 1251}, {"mk", 1251}, {"kk", 1251}, {"ky", 1251},
+    {"tt", 1251}, {"mn", 1251}, {"sr", 1251}, {"el", 1253}, {"tr", 1254}, {"az", 1254}, {"uz", 1254}, {"he", 1255},
+    {"yi", 1255}, {"ar", 1256}, {"fa", 1256}, {"ur", 1256}, {"ps", 1256}, {"et", 1257}, {"lv", 1257}, {"lt", 1257},
+    {"vi", 1258}, {"th", 874},  {"ja", 932},  {"ko", 949},  {"zh", 936},
 };
 
 bool SameText(QByteArrayView a, QByteArrayView b)
@@ -69,9 +60,8 @@ int CodePageForLocale(QByteArrayView localeName)
         return 1250;
     if (SameText(language, "zh") && IsAnyOf(territory, {"TW", "HK", "MO"}))
         return 950;
-    const auto *found = std::ranges::find_if(kLanguageCodePages, [&](const TLanguageCodePage &entry) {
-        return SameText(language, entry.language);
-    });
+    const auto *found = std::ranges::find_if(
+        kLanguageCodePages, [&](const TLanguageCodePage &entry) { return SameText(language, entry.language); });
     return found != std::end(kLanguageCodePages) ? found->codePage : kDefaultCodePage;
 }
 

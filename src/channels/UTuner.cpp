@@ -83,17 +83,11 @@ bool SameTransponder(const TTuningData &a, const TTuningData &b)
     switch (a.TunerType) {
     case 1: {
         const auto difference = static_cast<qint32>(quint32(a.Frequency) - quint32(b.Frequency));
-        return std::llabs(difference) <= 2
-            && a.Symbolrate == b.Symbolrate
-            && a.DiseqC == b.DiseqC
-            && (a.DiseqC < 7 || a.DiSEqCValue == b.DiSEqCValue)
-            && a.LNBSelection == b.LNBSelection
-            && a.LNB == b.LNB;
+        return std::llabs(difference) <= 2 && a.Symbolrate == b.Symbolrate && a.DiseqC == b.DiseqC
+            && (a.DiseqC < 7 || a.DiSEqCValue == b.DiSEqCValue) && a.LNBSelection == b.LNBSelection && a.LNB == b.LNB;
     }
-    case 4:
-        return a.Frequency == b.Frequency && a.Symbolrate == b.Symbolrate;
-    default:
-        return a.Frequency == b.Frequency;
+    case 4: return a.Frequency == b.Frequency && a.Symbolrate == b.Symbolrate;
+    default: return a.Frequency == b.Frequency;
     }
 }
 

@@ -23,7 +23,7 @@ struct TTuningData {
     quint8 TunerType;
     quint8 Group;
     quint8 Reserved2;
-    quint8 Encrypted;   // the flags byte
+    quint8 Encrypted; // the flags byte
     quint32_le Frequency;
     quint32_le Symbolrate;
     quint16_le LNB;
@@ -32,7 +32,7 @@ struct TTuningData {
     quint8 Reserved17;
     quint8 SatModulation;
     quint8 AC3;
-    quint8 FEC;         // the text value plus 1
+    quint8 FEC; // the text value plus 1
     quint8 AudioChannel;
     quint8 Reserved22[2];
     quint8 Polarity;

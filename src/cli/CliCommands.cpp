@@ -7,13 +7,12 @@
 
 namespace {
 
-const char *const kUsage =
-    "usage: quillane-cli convert IN OUT   convert a channel list (format by OUT's extension)\n"
-    "       quillane-cli list IN          print the tree of a channel list\n";
+const char *const kUsage = "usage: quillane-cli convert IN OUT   convert a channel list (format by OUT's extension)\n"
+                           "       quillane-cli list IN          print the tree of a channel list\n";
 
 const char *KindWord(TNodeKind kind)
 {
-    static const char *const kWords[] = {"root", "video-branch", "audio-branch", "video-category",
+    static const char *const kWords[] = {"root",           "video-branch",  "audio-branch",  "video-category",
                                          "audio-category", "video-channel", "audio-channel", "audio-track"};
     return kWords[kind];
 }
@@ -53,8 +52,7 @@ QString TuningSummary(const TNode &node)
 void PrintTree(const ChannelTree &tree, QTextStream &out)
 {
     for (const TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder()) {
-        out << QString(node->depth() * 2, QLatin1Char(' ')) << KindWord(node->kind) << " \""
-            << node->data.Name << '"';
+        out << QString(node->depth() * 2, QLatin1Char(' ')) << KindWord(node->kind) << " \"" << node->data.Name << '"';
         if (node->kind >= nkVideoChannel)
             out << TuningSummary(*node);
         out << '\n';
@@ -70,14 +68,9 @@ QString Counted(int count, const char *one, const char *many)
 int Load(const QString &fileName, ChannelTree &tree, QTextStream &err)
 {
     switch (LoadChannelList(fileName, tree)) {
-    case TLoadOutcome::Loaded:
-        return -1;
-    case TLoadOutcome::Missing:
-        err << "quillane-cli: " << fileName << ": no such file\n";
-        return kExitError;
-    case TLoadOutcome::WrongHeader:
-        err << ProgramText(TProgramText::WrongChannelfile) << '\n';
-        return kExitRejected;
+    case TLoadOutcome::Loaded: return -1;
+    case TLoadOutcome::Missing: err << "quillane-cli: " << fileName << ": no such file\n"; return kExitError;
+    case TLoadOutcome::WrongHeader: err << ProgramText(TProgramText::WrongChannelfile) << '\n'; return kExitRejected;
     case TLoadOutcome::NotRead:
         err << "quillane-cli: " << fileName << ": no channel list could be read from this text file\n";
         return kExitRejected;

@@ -7,8 +7,8 @@
 
 enum TCliExit {
     kExitDone = 0,
-    kExitRejected = 1,  // "Wrong Channelfile"
-    kExitError = 2,     // usage, missing input, file error
+    kExitRejected = 1, // "Wrong Channelfile"
+    kExitError = 2,    // usage, missing input, file error
 };
 
 // args holds the arguments after the program name.

@@ -11,9 +11,9 @@
 
 enum class TLoadOutcome {
     Loaded,
-    Missing,      // no such file: the tree is left empty, nothing to show
-    WrongHeader,  // not a binary channel list: the caller shows "Wrong Channelfile"
-    NotRead,      // a text file that yielded no list
+    Missing,     // no such file: the tree is left empty, nothing to show
+    WrongHeader, // not a binary channel list: the caller shows "Wrong Channelfile"
+    NotRead,     // a text file that yielded no list
 };
 
 // What the window does during a load, at the moment the load reaches it.

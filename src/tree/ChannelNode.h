@@ -23,15 +23,27 @@ enum TNodeKind : quint8 {
 };
 inline constexpr quint8 kLastNodeKind = nkAudioTrack;
 
-inline bool IsBranchKind(TNodeKind kind) { return kind == nkVideoBranch || kind == nkAudioBranch; }
-inline bool IsCategoryKind(TNodeKind kind) { return kind == nkVideoCategory || kind == nkAudioCategory; }
-inline bool IsChannelKind(TNodeKind kind) { return kind == nkVideoChannel || kind == nkAudioChannel; }
+inline bool IsBranchKind(TNodeKind kind)
+{
+    return kind == nkVideoBranch || kind == nkAudioBranch;
+}
+inline bool IsCategoryKind(TNodeKind kind)
+{
+    return kind == nkVideoCategory || kind == nkAudioCategory;
+}
+inline bool IsChannelKind(TNodeKind kind)
+{
+    return kind == nkVideoChannel || kind == nkAudioChannel;
+}
 // Roots, branches and categories: the nodes that hold others.
-inline bool IsContainerKind(TNodeKind kind) { return kind <= nkAudioCategory; }
+inline bool IsContainerKind(TNodeKind kind)
+{
+    return kind <= nkAudioCategory;
+}
 
 struct TChannelData {
-    TTuningData Tuning;     // all zero for roots, branches and categories
-    quint32 CreationIndex;  // position among the siblings when created (categories, channels)
+    TTuningData Tuning;    // all zero for roots, branches and categories
+    quint32 CreationIndex; // position among the siblings when created (categories, channels)
     QString Name;
 };
 

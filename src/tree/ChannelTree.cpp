@@ -73,10 +73,8 @@ int TNode::depth() const
     return depth;
 }
 
-ChannelTree::ChannelTree(QObject *parent)
-    : QAbstractItemModel(parent), m_listCharset(ListCharset())
-{
-}
+ChannelTree::ChannelTree(QObject *parent) : QAbstractItemModel(parent), m_listCharset(ListCharset())
+{}
 
 ChannelTree::~ChannelTree() = default;
 
@@ -352,12 +350,9 @@ QVariant ChannelTree::data(const QModelIndex &index, int role) const
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return treeSourceGetText(*node);
-    case IconIndexRole:
-        return treeSourceGetImageIndex(*node, node == m_focused);
-    default:
-        return QVariant();
+    case Qt::EditRole: return treeSourceGetText(*node);
+    case IconIndexRole: return treeSourceGetImageIndex(*node, node == m_focused);
+    default: return QVariant();
     }
 }
 

@@ -57,8 +57,7 @@ void NewGroup(ChannelTree &tree)
     case TNewGroup::Category:
         FindOrAddCategory(focused, WideToAnsi(FreeGroupName(ProgramText(TProgramText::NewGroup), focused)), tree);
         break;
-    case TNewGroup::Nothing:
-        break;
+    case TNewGroup::Nothing: break;
     }
 }
 
@@ -94,10 +93,8 @@ TNode *KeyMoveTarget(const TNode *node, TKeyMove key)
 {
     const TNode *holder = node->holder();
     switch (key) {
-    case TKeyMove::End:
-        return holder->lastChild();
-    case TKeyMove::Home:
-        return holder->firstChild();
+    case TKeyMove::End: return holder->lastChild();
+    case TKeyMove::Home: return holder->firstChild();
     case TKeyMove::Up:
         if (TNode *previous = PreviousSibling(node))
             return previous;

@@ -22,8 +22,7 @@ void Place(ChannelTree &targetTree, ChannelTree &sourceTree, TNode *node, TNode 
     TNode *holder = nullptr;
     int row = 0;
     switch (mode) {
-    case amNoWhere:
-        return;
+    case amNoWhere: return;
     case amInsertBefore:
         holder = target->isInvisibleRoot() ? target : target->holder();
         row = target->isInvisibleRoot() ? 0 : target->row();
@@ -32,9 +31,7 @@ void Place(ChannelTree &targetTree, ChannelTree &sourceTree, TNode *node, TNode 
         holder = target->isInvisibleRoot() ? target : target->holder();
         row = target->isInvisibleRoot() ? target->childCount() : target->row() + 1;
         break;
-    case amAddChildFirst:
-        holder = target;
-        break;
+    case amAddChildFirst: holder = target; break;
     case amAddChildLast:
         holder = target;
         row = target->childCount();
@@ -55,19 +52,13 @@ bool CanDropOn(const TNode *dragged, const TNode *target)
     if (!target)
         return dragged->kind == nkRoot;
     switch (dragged->kind) {
-    case nkRoot:
-        return target->kind == nkRoot;
+    case nkRoot: return target->kind == nkRoot;
     case nkVideoBranch:
-    case nkAudioBranch:
-        return false;
-    case nkVideoCategory:
-        return target->kind == nkVideoBranch || target->kind == nkVideoCategory;
-    case nkAudioCategory:
-        return target->kind == nkAudioBranch || target->kind == nkAudioCategory;
-    case nkVideoChannel:
-        return target->kind == nkVideoCategory || target->kind == nkVideoChannel;
-    case nkAudioChannel:
-        return target->kind == nkAudioCategory || target->kind == nkAudioChannel;
+    case nkAudioBranch: return false;
+    case nkVideoCategory: return target->kind == nkVideoBranch || target->kind == nkVideoCategory;
+    case nkAudioCategory: return target->kind == nkAudioBranch || target->kind == nkAudioCategory;
+    case nkVideoChannel: return target->kind == nkVideoCategory || target->kind == nkVideoChannel;
+    case nkAudioChannel: return target->kind == nkAudioCategory || target->kind == nkAudioChannel;
     case nkAudioTrack:
         return (target->kind == nkAudioTrack && SameHolder(target, dragged)) || target == dragged->holder();
     }

@@ -21,8 +21,7 @@ bool IsNewAudioTrack(const TNode *moved, const TNode *target);
 // Places the nodes of `source` (in tree order, none below another) relative
 // to `target`, a node of `targetTree` or null for its top level. The two
 // trees may be one.
-void MoveNodes(ChannelTree &targetTree, ChannelTree &sourceTree, const std::vector<TNode *> &nodes,
-               TNode *target);
+void MoveNodes(ChannelTree &targetTree, ChannelTree &sourceTree, const std::vector<TNode *> &nodes, TNode *target);
 
 // The node that takes over the focus once `nodes` (in tree order) have gone:
 // the next visible sibling of the last, else the previous visible sibling of

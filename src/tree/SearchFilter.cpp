@@ -71,7 +71,8 @@ int ApplySearch(ChannelTree &tree, const QByteArray &key)
         tree.setVisible(node, visible);
         hidden += visible ? 0 : 1;
         // A channel that holds a match shows, so that the match can.
-        for (TNode *up = node->parent(); visible && up && IsChannelKind(up->kind) && !up->isVisible(); up = up->parent()) {
+        for (TNode *up = node->parent(); visible && up && IsChannelKind(up->kind) && !up->isVisible();
+             up = up->parent()) {
             tree.setVisible(up, true);
             --hidden;
         }

@@ -94,10 +94,8 @@ void TNodeSortKeys::TCloseCollator::operator()(UCollator *collator) const
     ucol_close(collator);
 }
 
-TNodeSortKeys::TNodeSortKeys(bool byName)
-    : m_collator(byName ? OpenCollator() : nullptr)
-{
-}
+TNodeSortKeys::TNodeSortKeys(bool byName) : m_collator(byName ? OpenCollator() : nullptr)
+{}
 
 TNodeSortKey TNodeSortKeys::of(const TNode &node) const
 {

@@ -51,8 +51,8 @@ TEST_F(EditingWindowTest, DragAChannelOntoACategoryOfTheOtherList)
     EXPECT_FALSE(Drag(source, window.treeDest, QPoint(row.right() - 2, row.center().y()), false)) << "beside it";
     EXPECT_FALSE(Drag(source, window.treeDest, QPoint(5, window.treeDest->viewport()->height() - 5), false))
         << "a channel on empty space";
-    EXPECT_FALSE(Drag(source, window.treeDest, OnCaption(window.treeDest, Find(dest, "Radio") ? Find(dest, "Radio")
-                                                                                             : Find(dest, "Audio")),
+    EXPECT_FALSE(Drag(source, window.treeDest,
+                      OnCaption(window.treeDest, Find(dest, "Radio") ? Find(dest, "Radio") : Find(dest, "Audio")),
                       false))
         << "a video channel onto the audio branch";
     Select(source, {"Kids"});
@@ -156,10 +156,10 @@ TEST_F(EditingWindowTest, DeleteAsksInTheGivenCases)
 {
     openAnswers = {};
     TfrmMain &window = Window();
-    openAnswers = {files.write("d.dat", BinaryListBytes({SatChannel("R", "C", "Plain", 1), SatChannel("R", "C", "Main", 2),
-                                                         AudioTrackOf(SatChannel("R", "C", "Main", 2), "Track", 201),
-                                                         SatChannel("R", "C", "Last", 3),
-                                                         SatChannel("R", "C", "Extra", 4)}))};
+    openAnswers = {files.write("d.dat",
+                               BinaryListBytes({SatChannel("R", "C", "Plain", 1), SatChannel("R", "C", "Main", 2),
+                                                AudioTrackOf(SatChannel("R", "C", "Main", 2), "Track", 201),
+                                                SatChannel("R", "C", "Last", 3), SatChannel("R", "C", "Extra", 4)}))};
     window.acOpenDest->trigger();
     ChannelTree &dest = window.destinationTree();
     window.SetActivePane(TfrmMain::TPane::Destination);
@@ -209,7 +209,10 @@ TEST_F(EditingWindowTest, RenameInPlace)
     window.runUpdateHandlers();
     EXPECT_FALSE(window.acRename->isEnabled()) << "a branch";
 
-    const struct { const char *typed; const char *name; } cases[] = {{"Sports", "Sports"}, {"", "Sports"}};
+    const struct {
+        const char *typed;
+        const char *name;
+    } cases[] = {{"Sports", "Sports"}, {"", "Sports"}};
     for (const auto &c : cases) {
         TNode *category = Find(dest, "Video")->child(0);
         Select(dest, {category->data.Name.toUtf8().constData()});

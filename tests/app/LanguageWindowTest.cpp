@@ -119,9 +119,10 @@ TEST_F(LanguageWindowTest, FreshStartWritesTheTemplate)
 
 TEST_F(LanguageWindowTest, StoredLanguageIsAppliedAndChecked)
 {
-    writeLanguage("Deutsch.lng", "[frmMain]\r\nACNEW.CAPTION=&Neu\r\nlblLeft.Caption=Quelle\r\n"
-                                 "acDelete.Hint=\r\n\r\n[Strings]\r\n8=Falsche Kanaldatei\r\n"
-                                 "7=Quellliste\r\nSelectFile=%s w\xE4hlen\r\n");
+    writeLanguage("Deutsch.lng",
+                  "[frmMain]\r\nACNEW.CAPTION=&Neu\r\nlblLeft.Caption=Quelle\r\n"
+                  "acDelete.Hint=\r\n\r\n[Strings]\r\n8=Falsche Kanaldatei\r\n"
+                  "7=Quellliste\r\nSelectFile=%s w\xE4hlen\r\n");
     writeLanguage("Other.lng", "[frmMain]\r\n");
     storeLanguage("Deutsch");
     TfrmMain &window = Window();
@@ -151,7 +152,9 @@ TEST_F(LanguageWindowTest, StoredLanguageWithoutAFileGetsATemplate)
 
 TEST_F(LanguageWindowTest, StoredNameLeavingTheFolderFallsBackToEnglish)
 {
-    const struct { const char *stored; } cases[] = {{"../../escape"}, {".."}, {"sub/dir"}, {"a\\b"}};
+    const struct {
+        const char *stored;
+    } cases[] = {{"../../escape"}, {".."}, {"sub/dir"}, {"a\\b"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored);
         QFile::remove(languageFile("english.lng"));
@@ -176,8 +179,9 @@ TEST_F(LanguageWindowTest, AFileWithOnlyStringsGetsTheWindowSection)
 
 TEST_F(LanguageWindowTest, SwitchingFromTheMenuKeepsWhatTheNewFileLacks)
 {
-    writeLanguage("A.lng", "[frmMain]\r\nacNew.Caption=A-New\r\nacOpen.Caption=A-Open\r\n"
-                           "MenuEntry.Caption=A-Entry\r\n\r\n[Strings]\r\n5=A-Delete\r\n");
+    writeLanguage("A.lng",
+                  "[frmMain]\r\nacNew.Caption=A-New\r\nacOpen.Caption=A-Open\r\n"
+                  "MenuEntry.Caption=A-Entry\r\n\r\n[Strings]\r\n5=A-Delete\r\n");
     writeLanguage("B.lng", "[frmMain]\r\nacNew.Caption=B-New\r\n\r\n[Strings]\r\n");
     TfrmMain &window = Window();
     auto item = [&](const char *name) {

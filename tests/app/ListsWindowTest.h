@@ -21,11 +21,12 @@ protected:
     TfrmMain &Lists()
     {
         TfrmMain &window = Window();
-        openAnswers = {files.write("source.dat", BinaryListBytes({SatChannel("Astra", "Kids", "K1", 1),
-                                                                  SatChannel("Astra", "Kids", "K2", 2),
-                                                                  SatChannel("Astra", "Kids", "K3", 3),
-                                                                  RadioChannel("Astra", "Radio", "R1", 4)})),
-                       files.write("dest.dat", BinaryListBytes({SatChannel("Hotbird", "Movies", "M1", 9)}))};
+        openAnswers = {
+            files.write(
+                "source.dat",
+                BinaryListBytes({SatChannel("Astra", "Kids", "K1", 1), SatChannel("Astra", "Kids", "K2", 2),
+                                 SatChannel("Astra", "Kids", "K3", 3), RadioChannel("Astra", "Radio", "R1", 4)})),
+            files.write("dest.dat", BinaryListBytes({SatChannel("Hotbird", "Movies", "M1", 9)}))};
         window.acOpen->trigger();
         window.acOpenDest->trigger();
         ExpandTree(window.sourceTree());

@@ -18,7 +18,6 @@
 #include <QToolBar>
 #include <QUrl>
 
-
 namespace {
 
 TEST_F(MainWindowTest, StartsWithAnEmptySourceAndANewDestination)
@@ -43,11 +42,22 @@ TEST_F(MainWindowTest, StartsWithAnEmptySourceAndANewDestination)
 TEST_F(MainWindowTest, CommandTable)
 {
     TfrmMain &window = Window();
-    const struct { QAction *action; const char *name; const char *caption; QList<QKeySequence> keys; } commands[] = {
+    const struct {
+        QAction *action;
+        const char *name;
+        const char *caption;
+        QList<QKeySequence> keys;
+    } commands[] = {
         {window.acNew, "acNew", "&New", {QKeySequence(QStringLiteral("Ctrl+N"))}},
-        {window.acOpen, "acOpen", "&Open Sourcelist", {QKeySequence(QStringLiteral("Ctrl+U")), QKeySequence(QStringLiteral("Ctrl+F3"))}},
+        {window.acOpen,
+         "acOpen",
+         "&Open Sourcelist",
+         {QKeySequence(QStringLiteral("Ctrl+U")), QKeySequence(QStringLiteral("Ctrl+F3"))}},
         {window.acCloseSource, "acCloseSource", "C&lose Sourcelist", {QKeySequence(QStringLiteral("Ctrl+B"))}},
-        {window.acOpenDest, "acOpenDest", "Open &Destinationlist", {QKeySequence(QStringLiteral("Ctrl+O")), QKeySequence(QStringLiteral("Ctrl+F2"))}},
+        {window.acOpenDest,
+         "acOpenDest",
+         "Open &Destinationlist",
+         {QKeySequence(QStringLiteral("Ctrl+O")), QKeySequence(QStringLiteral("Ctrl+F2"))}},
         {window.acSaveDest, "acSaveDest", "&Save Destinationlist", {QKeySequence(QStringLiteral("Ctrl+S"))}},
         {window.acSaveAs, "acSaveAs", "Save Destinationlist as...", {QKeySequence(QStringLiteral("Ctrl+Alt+S"))}},
         // Captioned by what it would make: a root, with no node focused.
@@ -87,27 +97,49 @@ TEST_F(MainWindowTest, ComponentInventoryForTheTranslator)
         names << component->objectName();
         tags[component->objectName()] = component->property("tag").toInt();
     }
-    const QStringList leftAlone = {
-        QStringLiteral("lblRight"), QStringLiteral("treeSource"), QStringLiteral("treeDest"),
-        QStringLiteral("Panel1"), QStringLiteral("Edit1"), QStringLiteral("tbMain"), QStringLiteral("btnNew"),
-        QStringLiteral("btnOpen"), QStringLiteral("btnSave"), QStringLiteral("ToolButton4"),
-        QStringLiteral("btnRemove"), QStringLiteral("ToolButton7"), QStringLiteral("ToolButton5"),
-        QStringLiteral("btnNewProvider"), QStringLiteral("btnRename"), QStringLiteral("ToolButton1"),
-        QStringLiteral("btnExpand"), QStringLiteral("btnCollapse"), QStringLiteral("N12"), QStringLiteral("N13"),
-        QStringLiteral("N10"), QStringLiteral("N7"), QStringLiteral("N6"), QStringLiteral("lblLeft")};
+    const QStringList leftAlone = {QStringLiteral("lblRight"),    QStringLiteral("treeSource"),
+                                   QStringLiteral("treeDest"),    QStringLiteral("Panel1"),
+                                   QStringLiteral("Edit1"),       QStringLiteral("tbMain"),
+                                   QStringLiteral("btnNew"),      QStringLiteral("btnOpen"),
+                                   QStringLiteral("btnSave"),     QStringLiteral("ToolButton4"),
+                                   QStringLiteral("btnRemove"),   QStringLiteral("ToolButton7"),
+                                   QStringLiteral("ToolButton5"), QStringLiteral("btnNewProvider"),
+                                   QStringLiteral("btnRename"),   QStringLiteral("ToolButton1"),
+                                   QStringLiteral("btnExpand"),   QStringLiteral("btnCollapse"),
+                                   QStringLiteral("N12"),         QStringLiteral("N13"),
+                                   QStringLiteral("N10"),         QStringLiteral("N7"),
+                                   QStringLiteral("N6"),          QStringLiteral("lblLeft")};
     for (const QString &name : leftAlone)
         EXPECT_EQ(tags[name], 1) << name.toStdString();
 
-    const QStringList languageFileOrder = {
-        QStringLiteral("ToolButton2"), QStringLiteral("ToolButton3"), QStringLiteral("ToolButton6"),
-        QStringLiteral("ToolBar1"), QStringLiteral("MenuChannnelList"), QStringLiteral("Exit1"),
-        QStringLiteral("MenuEntry"), QStringLiteral("Help1"), QStringLiteral("mnuLanguage"),
-        QStringLiteral("Info1"), QStringLiteral("acNew"), QStringLiteral("acOpen"),
-        QStringLiteral("acCloseSource"), QStringLiteral("acOpenDest"), QStringLiteral("acSaveDest"),
-        QStringLiteral("acSaveAs"), QStringLiteral("acNewGroup"), QStringLiteral("acRename"),
-        QStringLiteral("acDelete"), QStringLiteral("acSaveSelected"), QStringLiteral("acExpand"),
-        QStringLiteral("acCollapse"), QStringLiteral("acMove"), QStringLiteral("acCut"), QStringLiteral("acPaste"),
-        QStringLiteral("acSort"), QStringLiteral("acsearch"), QStringLiteral("acView")};
+    const QStringList languageFileOrder = {QStringLiteral("ToolButton2"),
+                                           QStringLiteral("ToolButton3"),
+                                           QStringLiteral("ToolButton6"),
+                                           QStringLiteral("ToolBar1"),
+                                           QStringLiteral("MenuChannnelList"),
+                                           QStringLiteral("Exit1"),
+                                           QStringLiteral("MenuEntry"),
+                                           QStringLiteral("Help1"),
+                                           QStringLiteral("mnuLanguage"),
+                                           QStringLiteral("Info1"),
+                                           QStringLiteral("acNew"),
+                                           QStringLiteral("acOpen"),
+                                           QStringLiteral("acCloseSource"),
+                                           QStringLiteral("acOpenDest"),
+                                           QStringLiteral("acSaveDest"),
+                                           QStringLiteral("acSaveAs"),
+                                           QStringLiteral("acNewGroup"),
+                                           QStringLiteral("acRename"),
+                                           QStringLiteral("acDelete"),
+                                           QStringLiteral("acSaveSelected"),
+                                           QStringLiteral("acExpand"),
+                                           QStringLiteral("acCollapse"),
+                                           QStringLiteral("acMove"),
+                                           QStringLiteral("acCut"),
+                                           QStringLiteral("acPaste"),
+                                           QStringLiteral("acSort"),
+                                           QStringLiteral("acsearch"),
+                                           QStringLiteral("acView")};
     qsizetype previous = names.indexOf(QStringLiteral("lblLeft"));
     for (const QString &name : languageFileOrder) {
         EXPECT_EQ(tags[name], 0) << name.toStdString();
@@ -132,8 +164,8 @@ TEST_F(MainWindowTest, ListOnTheCommandLineGoesToTheSource)
 TEST_F(MainWindowTest, OpenSourcelistShowsThePathAndFocusesTheFirstRoot)
 {
     TfrmMain &window = Window();
-    const QString list = files.write("in.dat", BinaryListBytes({SatChannel("Astra", "News", "ZDF"),
-                                                                SatChannel("Hotbird", "News", "RAI")}));
+    const QString list = files.write(
+        "in.dat", BinaryListBytes({SatChannel("Astra", "News", "ZDF"), SatChannel("Hotbird", "News", "RAI")}));
     openAnswers = {list};
     window.SetActivePane(TfrmMain::TPane::Destination);
     window.acOpen->trigger();
@@ -174,8 +206,15 @@ TEST_F(MainWindowTest, OpenDestinationlistThatDoesNotExist)
 TEST_F(MainWindowTest, SaveAsGivesTheNameTheTypesExtension)
 {
     TfrmMain &window = Window();
-    const struct { const char *typed; TSaveType type; const char *saved; QByteArray start; } cases[] = {
-        {"list", TSaveType::Binary, "list.dat", "\x04" "B2C2"},
+    const struct {
+        const char *typed;
+        TSaveType type;
+        const char *saved;
+        QByteArray start;
+    } cases[] = {
+        {"list", TSaveType::Binary, "list.dat",
+         "\x04"
+         "B2C2"},
         {"list.txt", TSaveType::TabSeparated, "list.csv", "Root\tCategory"},
         {"sel.dat", TSaveType::Ini, "sel.ini", "[Channel0]"},
     };
@@ -202,7 +241,12 @@ TEST_F(MainWindowTest, SaveAsAsksBeforeReplacingTheFileItWrites)
     openAnswers = {files.write("in.dat", BinaryListBytes({SatChannel("Astra", "News", "ZDF")}))};
     window.acOpenDest->trigger();
     // The name as typed is no file: the one the type's extension makes is.
-    const struct { const char *typed; TSaveType type; const char *written; QByteArray start; } cases[] = {
+    const struct {
+        const char *typed;
+        TSaveType type;
+        const char *written;
+        QByteArray start;
+    } cases[] = {
         {"list", TSaveType::Binary, "list.dat", BinaryFileHeader()},
         {"list.txt", TSaveType::TabSeparated, "list.csv", "Root\t"},
     };
@@ -241,17 +285,23 @@ TEST_F(MainWindowTest, SaveWritesWhatOpenDestinationlistReadsBack)
 {
     ChannelTree list;
     const TChannelRecord zdf = SatChannel("Astra", "News", "ZDF", 1);
-    LoadChannelList(files.write("in.dat", BinaryListBytes({zdf, AudioTrackOf(zdf, "ZDF eng", 120),
-                                                           RadioChannel("Hotbird", "Radio", "RAI", 2)})),
+    LoadChannelList(files.write("in.dat",
+                                BinaryListBytes({zdf, AudioTrackOf(zdf, "ZDF eng", 120),
+                                                 RadioChannel("Hotbird", "Radio", "RAI", 2)})),
                     list);
     list.selectAll();
     // Each file in the format its name is written in; the window opens it,
     // a change is saved into it, and the file opens with the change.
-    const struct { const char *name; TSaveFormat format; } cases[] = {
-        {"x.dat", TSaveFormat::Binary},      {"x", TSaveFormat::Binary},     {"x.DAT", TSaveFormat::Binary},
-        {"x.INI", TSaveFormat::Ini},         {"x.Csv", TSaveFormat::TabSeparated},
-        {"x.TXT", TSaveFormat::Ini},         {"x.in", TSaveFormat::Binary},  {"x.c", TSaveFormat::Binary},
-        {"x.tx", TSaveFormat::Binary},       {"a.b.ini", TSaveFormat::Ini},  {"list.csv.dat", TSaveFormat::Binary},
+    const struct {
+        const char *name;
+        TSaveFormat format;
+    } cases[] = {
+        {"x.dat", TSaveFormat::Binary},        {"x", TSaveFormat::Binary},
+        {"x.DAT", TSaveFormat::Binary},        {"x.INI", TSaveFormat::Ini},
+        {"x.Csv", TSaveFormat::TabSeparated},  {"x.TXT", TSaveFormat::Ini},
+        {"x.in", TSaveFormat::Binary},         {"x.c", TSaveFormat::Binary},
+        {"x.tx", TSaveFormat::Binary},         {"a.b.ini", TSaveFormat::Ini},
+        {"list.csv.dat", TSaveFormat::Binary},
     };
     TfrmMain &window = Window();
     for (const auto &c : cases) {
@@ -287,7 +337,8 @@ TEST_F(MainWindowTest, FailedSaveShowsTheErrorAndKeepsGoing)
     // A disk that fills up during Save: the list on disk stays as it was.
     std::vector<TChannelRecord> records;
     for (int i = 0; i < 100; ++i)
-        records.push_back(SatChannel("Astra", "News", QByteArray("Channel ").append(QByteArray::number(i)).constData(), quint16(i + 1)));
+        records.push_back(SatChannel("Astra", "News", QByteArray("Channel ").append(QByteArray::number(i)).constData(),
+                                     quint16(i + 1)));
     const QByteArray old = BinaryListBytes(records);
     openAnswers = {files.write("full.dat", old)};
     window.acOpenDest->trigger();
@@ -328,8 +379,9 @@ TEST_F(MainWindowTest, NewAndCloseSourcelist)
 TEST_F(MainWindowTest, SaveSelectedWritesExactlyTheSelection)
 {
     TfrmMain &window = Window();
-    openAnswers = {files.write("d.dat", BinaryListBytes({SatChannel("R", "C", "a", 1), SatChannel("R", "C", "b", 2),
-                                                         SatChannel("R", "C", "c", 3)}))};
+    openAnswers = {files.write(
+        "d.dat",
+        BinaryListBytes({SatChannel("R", "C", "a", 1), SatChannel("R", "C", "b", 2), SatChannel("R", "C", "c", 3)}))};
     window.acOpenDest->trigger();
     ChannelTree &dest = window.destinationTree();
     dest.clearSelection();
@@ -426,10 +478,15 @@ TEST(SaveDialog, AnotherTypeChangesTheExtensionInTheNameBox)
     TTempFolder folder;
     QFileDialog dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    PrepareSaveDialog(dialog, TSaveFileRequest{QStringLiteral("title"), folder.path(""),
-                                               QStringLiteral("channels.dat"), TSaveType::Binary});
-    const struct { const char *filter; const char *name; } cases[] = {
-        {"Inifile (*.ini)", "channels.ini"}, {"CVSfile (*.csv)", "channels.csv"}, {"Channelfile (*.dat)", "channels.dat"}};
+    PrepareSaveDialog(
+        dialog,
+        TSaveFileRequest{QStringLiteral("title"), folder.path(""), QStringLiteral("channels.dat"), TSaveType::Binary});
+    const struct {
+        const char *filter;
+        const char *name;
+    } cases[] = {{"Inifile (*.ini)", "channels.ini"},
+                 {"CVSfile (*.csv)", "channels.csv"},
+                 {"Channelfile (*.dat)", "channels.dat"}};
     for (const auto &c : cases) {
         Q_EMIT dialog.filterSelected(QString::fromLatin1(c.filter));
         ASSERT_FALSE(dialog.selectedFiles().isEmpty());

@@ -16,8 +16,8 @@
 #include <QTest>
 
 #include <map>
-#include <set>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -56,8 +56,9 @@ protected:
             source.push_back(RadioChannel(root, "Radio", "Radio Two", sid++));
         }
         openAnswers = {files.write("walk-source.dat", BinaryListBytes(source)),
-                       files.write("walk-dest.dat", BinaryListBytes({SatChannel("Mine", "Films", "Film", 900),
-                                                                     RadioChannel("Mine", "Music", "Tune", 901)}))};
+                       files.write("walk-dest.dat",
+                                   BinaryListBytes({SatChannel("Mine", "Films", "Film", 900),
+                                                    RadioChannel("Mine", "Music", "Tune", 901)}))};
         window.acOpen->trigger();
         window.acOpenDest->trigger();
         return window;
@@ -106,8 +107,8 @@ protected:
 
     void Check(TfrmMain &window, const std::string &steps)
     {
-        const std::string trail = steps + "source:\n" + States(window.sourceTree()) + "destination:\n"
-            + States(window.destinationTree());
+        const std::string trail =
+            steps + "source:\n" + States(window.sourceTree()) + "destination:\n" + States(window.destinationTree());
         QCoreApplication::processEvents();
         for (ChannelTreeView *view : {window.treeSource, window.treeDest}) {
             SCOPED_TRACE(view->objectName().toStdString());
@@ -119,7 +120,8 @@ protected:
                 shownByView.push_back(node);
                 if (view->model()->hasChildren(index)) {
                     ASSERT_EQ(view->isExpanded(index), node->isExpanded())
-                        << node->data.Name.toStdString() << " expanded\n" << trail;
+                        << node->data.Name.toStdString() << " expanded\n"
+                        << trail;
                 }
             }
             std::vector<TNode *> shownByList;
@@ -134,12 +136,14 @@ protected:
             ASSERT_EQ(selectedInView, std::set<TNode *>(selected.begin(), selected.end())) << "selection\n" << trail;
             ASSERT_EQ(tree.nodeAt(view->currentIndex()), tree.focusedNode()) << "current node\n" << trail;
             if (!m_testers.count(view->model()) || !m_testers[view->model()].first) {
-                m_testers[view->model()] = {QPointer<QAbstractItemModel>(view->model()),
-                                            std::make_shared<QAbstractItemModelTester>(
-                                                view->model(), QAbstractItemModelTester::FailureReportingMode::Warning)};
+                m_testers[view->model()] = {
+                    QPointer<QAbstractItemModel>(view->model()),
+                    std::make_shared<QAbstractItemModelTester>(
+                        view->model(), QAbstractItemModelTester::FailureReportingMode::Warning)};
             }
         }
-        ASSERT_TRUE(g_modelWarnings.isEmpty()) << g_modelWarnings.join(QLatin1Char('\n')).toStdString() << '\n' << trail;
+        ASSERT_TRUE(g_modelWarnings.isEmpty()) << g_modelWarnings.join(QLatin1Char('\n')).toStdString() << '\n'
+                                               << trail;
     }
 
     // One gesture, chosen by the generator; returns what it did.
@@ -174,8 +178,8 @@ protected:
         }
         case 2:
         case 3: { // keys in a view
-            const int keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown,
-                                Qt::Key_Left, Qt::Key_Right, Qt::Key_A};
+            const int keys[] = {Qt::Key_Up,       Qt::Key_Down, Qt::Key_Home,  Qt::Key_End,
+                                Qt::Key_PageDown, Qt::Key_Left, Qt::Key_Right, Qt::Key_A};
             const int key = keys[pick(8)];
             const Qt::KeyboardModifiers modifier =
                 key == Qt::Key_A ? Qt::ControlModifier : (pick(2) ? Qt::ShiftModifier : Qt::NoModifier);
@@ -184,13 +188,9 @@ protected:
             return "key " + std::to_string(key) + " modifiers " + std::to_string(int(modifier)) + " in "
                 + view->objectName().toStdString();
         }
-        case 4:
-            return trigger(window.acMove);
-        case 5:
-            return pick(2) ? trigger(window.acCut) : trigger(window.acPaste);
-        case 6:
-            questionAnswers = {bool(pick(2))};
-            return trigger(window.acDelete);
+        case 4: return trigger(window.acMove);
+        case 5: return pick(2) ? trigger(window.acCut) : trigger(window.acPaste);
+        case 6: questionAnswers = {bool(pick(2))}; return trigger(window.acDelete);
         case 7: {
             QAction *const commands[] = {window.acNewGroup, window.acSort, window.acExpand, window.acCollapse};
             return trigger(commands[pick(4)]);
@@ -257,8 +257,8 @@ private:
 
 TEST_F(RandomWalkWindowTest, EveryViewShowsItsListAfterEveryGesture)
 {
-    const int seeds = qEnvironmentVariableIsSet("QUILLANE_WALK_SEEDS") ? qEnvironmentVariableIntValue("QUILLANE_WALK_SEEDS")
-                                                                        : 10;
+    const int seeds =
+        qEnvironmentVariableIsSet("QUILLANE_WALK_SEEDS") ? qEnvironmentVariableIntValue("QUILLANE_WALK_SEEDS") : 10;
     const int first = std::max(1, qEnvironmentVariableIntValue("QUILLANE_WALK_FIRST_SEED"));
     constexpr int kSteps = 150;
     for (int seed = first; seed < first + seeds; ++seed) {

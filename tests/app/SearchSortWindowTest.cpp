@@ -16,12 +16,13 @@ protected:
     TfrmMain &Lists()
     {
         TfrmMain &window = Window();
-        openAnswers = {files.write("source.dat", BinaryListBytes({SatChannel("Astra", "Kids", "Kika", 1),
-                                                                  SatChannel("Astra", "Kids", "Disney", 2),
-                                                                  SatChannel("Astra", "News", "BBC World", 3),
-                                                                  SatChannel("Astra", "News", "bbc news", 4),
-                                                                  SatChannel("Astra", "Empty", "Gone", 5)})),
-                       files.write("dest.dat", BinaryListBytes({SatChannel("Hotbird", "Movies", "M1", 9)}))};
+        openAnswers = {
+            files.write(
+                "source.dat",
+                BinaryListBytes({SatChannel("Astra", "Kids", "Kika", 1), SatChannel("Astra", "Kids", "Disney", 2),
+                                 SatChannel("Astra", "News", "BBC World", 3),
+                                 SatChannel("Astra", "News", "bbc news", 4), SatChannel("Astra", "Empty", "Gone", 5)})),
+            files.write("dest.dat", BinaryListBytes({SatChannel("Hotbird", "Movies", "M1", 9)}))};
         window.acOpen->trigger();
         window.acOpenDest->trigger();
         return window;

@@ -30,9 +30,9 @@ protected:
 
     static QModelIndex ViewIndex(const ChannelTreeView *view, const char *name)
     {
-        const QModelIndexList found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole,
-                                                           QString::fromLatin1(name), 1,
-                                                           Qt::MatchExactly | Qt::MatchRecursive);
+        const QModelIndexList found =
+            view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, QString::fromLatin1(name), 1,
+                                 Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? QModelIndex() : found.front();
     }
 
@@ -50,7 +50,10 @@ TEST_F(ShownStateWindowTest, SelectAllKeepsToTheFocusedLevel)
     ChannelTree &dest = window.destinationTree();
     window.treeDest->setFocus();
     window.SetActivePane(TfrmMain::TPane::Destination);
-    const struct { const char *focused; std::vector<const char *> selected; } cases[] = {
+    const struct {
+        const char *focused;
+        std::vector<const char *> selected;
+    } cases[] = {
         {"M1", {"M1"}},
         {"Movies", {"Movies"}},
         {"Hotbird", {"Hotbird"}},
@@ -175,8 +178,9 @@ TEST_F(ShownStateWindowTest, ExpandAndCollapseTreeKeepChannelsAsTheyWereAndClose
 {
     TfrmMain &window = Window();
     const TChannelRecord kika = SatChannel("Astra", "Kids", "Kika", 1);
-    openAnswers = {files.write("tracks.dat", BinaryListBytes({kika, AudioTrackOf(kika, "Kika 2", 201),
-                                                              SatChannel("Astra", "News", "BBC", 2)}))};
+    openAnswers = {
+        files.write("tracks.dat",
+                    BinaryListBytes({kika, AudioTrackOf(kika, "Kika 2", 201), SatChannel("Astra", "News", "BBC", 2)}))};
     window.acOpen->trigger();
     ChannelTree &source = window.sourceTree();
     ExpandTree(source);
@@ -262,14 +266,22 @@ TEST_F(ShownStateWindowTest, ALongPathNeverWidensTheWindow)
 TEST(PaneTitle, TextReadsWellOnActiveAndInactiveTitles)
 {
     QPalette dark;
-    for (const auto &[role, colour] : std::initializer_list<std::pair<QPalette::ColorRole, QColor>>{
-             {QPalette::Window, QColor(53, 53, 53)},   {QPalette::WindowText, Qt::white},
-             {QPalette::Base, QColor(35, 35, 35)},     {QPalette::Text, Qt::white},
-             {QPalette::Button, QColor(53, 53, 53)},   {QPalette::ButtonText, Qt::white},
-             {QPalette::Highlight, QColor(42, 130, 218)}, {QPalette::HighlightedText, Qt::white},
-             {QPalette::Mid, QColor(70, 70, 70)},      {QPalette::Light, QColor(90, 90, 90)}})
+    for (const auto &[role, colour] :
+         std::initializer_list<std::pair<QPalette::ColorRole, QColor>>{{QPalette::Window, QColor(53, 53, 53)},
+                                                                       {QPalette::WindowText, Qt::white},
+                                                                       {QPalette::Base, QColor(35, 35, 35)},
+                                                                       {QPalette::Text, Qt::white},
+                                                                       {QPalette::Button, QColor(53, 53, 53)},
+                                                                       {QPalette::ButtonText, Qt::white},
+                                                                       {QPalette::Highlight, QColor(42, 130, 218)},
+                                                                       {QPalette::HighlightedText, Qt::white},
+                                                                       {QPalette::Mid, QColor(70, 70, 70)},
+                                                                       {QPalette::Light, QColor(90, 90, 90)}})
         dark.setColor(role, colour);
-    const struct { const char *name; QPalette palette; } palettes[] = {
+    const struct {
+        const char *name;
+        QPalette palette;
+    } palettes[] = {
         {"the style's own", QApplication::style()->standardPalette()},
         {"the application's", QApplication::palette()},
         {"a dark one", dark},
@@ -288,7 +300,8 @@ TEST(PaneTitle, TextReadsWellOnActiveAndInactiveTitles)
             EXPECT_EQ(active.palette().color(group, QPalette::Window).hslHue(),
                       p.palette.color(group, QPalette::Highlight).hslHue())
                 << "the active title keeps the highlight's colour";
-            EXPECT_NE(active.palette().color(group, QPalette::Window), inactive.palette().color(group, QPalette::Window));
+            EXPECT_NE(active.palette().color(group, QPalette::Window),
+                      inactive.palette().color(group, QPalette::Window));
         }
     }
 }
@@ -300,7 +313,7 @@ TEST_F(ShownStateWindowTest, ACutMarkedSelectedRowKeepsTheSelectionColour)
     Select(source, {"K1"});
     window.runUpdateHandlers();
     window.acCut->trigger();
-    Select(source, {"K1", "K2"}); // K1 marked and selected, K2 only selected
+    Select(source, {"K1", "K2"});              // K1 marked and selected, K2 only selected
     source.setFocusedNode(Find(source, "R1")); // the focused row is drawn its own way
     QCoreApplication::processEvents();
     const QImage shown = window.treeSource->viewport()->grab().toImage();

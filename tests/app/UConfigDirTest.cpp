@@ -13,8 +13,7 @@ namespace {
 // A program folder and both data folders in one temporary folder.
 class ConfigDirTest : public ::testing::Test {
 protected:
-    ConfigDirTest()
-        : m_savedHome(qgetenv("XDG_DATA_HOME")), m_savedDirs(qgetenv("XDG_DATA_DIRS"))
+    ConfigDirTest() : m_savedHome(qgetenv("XDG_DATA_HOME")), m_savedDirs(qgetenv("XDG_DATA_DIRS"))
     {
         QDir(m_dir.path()).mkpath(QStringLiteral("program"));
         QDir(m_dir.path()).mkpath(QStringLiteral("user"));
@@ -54,11 +53,17 @@ private:
 TEST_F(ConfigDirTest, FallsBackToTheProgramFolder)
 {
     const QByteArray contents[] = {
-        "", "[Mode]\r\nUserMode=1\r\n", "[Mode]\r\nUserMode=2\r\nRoot=\r\n", "[Mode]\r\nUserMode=0\r\nRoot=A\r\n",
-        "[Mode]\r\nUserMode=3\r\nRoot=A\r\n", "[Mode]\r\nUserMode=x\r\nRoot=A\r\n",
+        "",
+        "[Mode]\r\nUserMode=1\r\n",
+        "[Mode]\r\nUserMode=2\r\nRoot=\r\n",
+        "[Mode]\r\nUserMode=0\r\nRoot=A\r\n",
+        "[Mode]\r\nUserMode=3\r\nRoot=A\r\n",
+        "[Mode]\r\nUserMode=x\r\nRoot=A\r\n",
         // Sub-folders that would leave the data folder
-        "[Mode]\r\nUserMode=1\r\nRoot=..\\..\\etc\r\n", "[Mode]\r\nUserMode=2\r\nRoot=A\\..\\..\\B\r\n",
-        "[Mode]\r\nUserMode=1\r\nRoot=\\tmp\\x\r\n", "[Mode]\r\nUserMode=1\r\nRoot=C:\\x\r\n",
+        "[Mode]\r\nUserMode=1\r\nRoot=..\\..\\etc\r\n",
+        "[Mode]\r\nUserMode=2\r\nRoot=A\\..\\..\\B\r\n",
+        "[Mode]\r\nUserMode=1\r\nRoot=\\tmp\\x\r\n",
+        "[Mode]\r\nUserMode=1\r\nRoot=C:\\x\r\n",
     };
     for (const QByteArray &content : contents) {
         WriteUserMode("program", content);

@@ -67,4 +67,3 @@ protected:
 private:
     std::unique_ptr<TfrmMain> m_window;
 };
-

@@ -13,16 +13,19 @@ TEST(BinaryChannelFile, WrittenHeader)
 
 TEST(BinaryChannelFile, HeaderCheck)
 {
-    const struct { const char *hex; bool accepted; } cases[] = {
-        {"04423243320107", true},   // 0x0701, the oldest accepted
+    const struct {
+        const char *hex;
+        bool accepted;
+    } cases[] = {
+        {"04423243320107", true}, // 0x0701, the oldest accepted
         {"04423243320108", true},
         {"0442324332ffff", true},
-        {"04423243320007", false},  // 0x0700
-        {"044232433201", false},    // six bytes
+        {"04423243320007", false}, // 0x0700
+        {"044232433201", false},   // six bytes
         {"", false},
-        {"05423243320108", false},  // length byte other than 4
-        {"04423243330108", false},  // "B2C3"
-        {"04623243320108", false},  // lower-case b
+        {"05423243320108", false}, // length byte other than 4
+        {"04423243330108", false}, // "B2C3"
+        {"04623243320108", false}, // lower-case b
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsBinaryFileHeader(QByteArray::fromHex(c.hex)), c.accepted) << c.hex;
@@ -39,8 +42,10 @@ TEST(BinaryChannelFile, ShortRecordReadsMissingBytesAsZero)
 
 TEST(BinaryChannelFile, SatelliteKilohertzRoundHalfToEven)
 {
-    const struct { quint32 in, out; } cases[] = {
-        {999999, 999999}, {1000000, 1000}, {11836499, 11836}, {11836501, 11837},
+    const struct {
+        quint32 in, out;
+    } cases[] = {
+        {999999, 999999},  {1000000, 1000},   {11836499, 11836},      {11836501, 11837},
         {11836500, 11836}, {11837500, 11838}, {4294967295u, 4294967},
     };
     for (const auto &c : cases)
@@ -73,16 +78,9 @@ TEST(BinaryChannelFile, DiseqcRules)
         quint8 diseqcAfter;
         quint16 valueAfter, orbitAfter;
     } cases[] = {
-        {12, 5, 192, 3, 0, 192},
-        {10, 5, 192, 3, 0, 192},
-        {6, 5, 192, 6, 0, 192},
-        {0, 5, 192, 0, 0, 192},
-        {7, 5, 192, 7, 5, 192},
-        {8, 130, 192, 8, 130, 130},
-        {8, 0, 192, 8, 0, 192},
-        {8, 192, 192, 8, 192, 192},
-        {9, 5, 192, 9, 192, 192},
-        {9, 5, 0, 9, 0, 0}, // no position: the value becomes 0, satellites have no default
+        {12, 5, 192, 3, 0, 192},  {10, 5, 192, 3, 0, 192},    {6, 5, 192, 6, 0, 192}, {0, 5, 192, 0, 0, 192},
+        {7, 5, 192, 7, 5, 192},   {8, 130, 192, 8, 130, 130}, {8, 0, 192, 8, 0, 192}, {8, 192, 192, 8, 192, 192},
+        {9, 5, 192, 9, 192, 192}, {9, 5, 0, 9, 0, 0}, // no position: the value becomes 0, satellites have no default
     };
     for (const auto &c : cases) {
         TChannelRecord record = Loaded(1, 11836);
@@ -107,8 +105,10 @@ TEST(BinaryChannelFile, DefaultOrbitalPositionComesAfterDiseqc)
 
 TEST(BinaryChannelFile, NormalisesFrequencyGroupReservedAndFlags)
 {
-    const struct { quint8 tuner; quint32 frequency, expected; } frequencies[] = {
-        {1, 999999, 999999}, {1, 1000000, 1000}, {0, 1000000, 1000000}, {2, 11836500, 11836500}};
+    const struct {
+        quint8 tuner;
+        quint32 frequency, expected;
+    } frequencies[] = {{1, 999999, 999999}, {1, 1000000, 1000}, {0, 1000000, 1000000}, {2, 11836500, 11836500}};
     for (const auto &c : frequencies) {
         TChannelRecord record = Loaded(c.tuner, c.frequency);
         ASSERT_TRUE(NormaliseBinaryRecord(record));

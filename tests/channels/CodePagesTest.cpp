@@ -40,23 +40,15 @@ struct TMapping {
 };
 
 constexpr TMapping kMappings[] = {
-    {1250, "\x8A", u"\u0160"},
-    {1251, "\xC0", u"\u0410"},
-    {1251, "\xB9", u"\u2116"},
-    {1252, "\x80", u"\u20AC"},
-    {1252, "\x81", u"\u0081"},  // unassigned; ICU's table already passes it through
-    {1253, "\xC1", u"\u0391"},
-    {1254, "\xD0", u"\u011E"},
-    {1255, "\xE0", u"\u05D0"},
-    {1256, "\xC7", u"\u0627"},
-    {1257, "\xC0", u"\u0104"},
-    {1258, "\xC3", u"\u0102"},
-    {874, "\xA1", u"\u0E01"},
-    {932, "\x82\xA0", u"\u3042"},
-    {936, "\xD6\xD0", u"\u4E2D"},
-    {949, "\xB0\xA1", u"\uAC00"},
-    {950, "\xA4\xA4", u"\u4E2D"},
-    {0, "\x80", u"\u20AC"},      // unknown code pages are read as 1252
+    {1250, "\x8A", u"\u0160"},    {1251, "\xC0", u"\u0410"},
+    {1251, "\xB9", u"\u2116"},    {1252, "\x80", u"\u20AC"},
+    {1252, "\x81", u"\u0081"}, // unassigned; ICU's table already passes it through
+    {1253, "\xC1", u"\u0391"},    {1254, "\xD0", u"\u011E"},
+    {1255, "\xE0", u"\u05D0"},    {1256, "\xC7", u"\u0627"},
+    {1257, "\xC0", u"\u0104"},    {1258, "\xC3", u"\u0102"},
+    {874, "\xA1", u"\u0E01"},     {932, "\x82\xA0", u"\u3042"},
+    {936, "\xD6\xD0", u"\u4E2D"}, {949, "\xB0\xA1", u"\uAC00"},
+    {950, "\xA4\xA4", u"\u4E2D"}, {0, "\x80", u"\u20AC"}, // unknown code pages are read as 1252
     {12345, "\x80", u"\u20AC"},
 };
 
@@ -107,13 +99,13 @@ TEST(CodePagesTest, BytesIcuLeavesUnassignedKeepTheirValueBothWays)
 TEST(CodePagesTest, DecodesEachCharacterAsTheFileHoldsIt)
 {
     const TMapping cases[] = {
-        {1258, "e\xEC", u"e\u0301"},                      // e + acute, not U+00E9
-        {1258, "\xF5\xEC", u"\u01A1\u0301"},              // o-horn + acute
-        {1255, "\xE1\xCC\xC8", u"\u05D1\u05BC\u05B8"},    // dagesh before qamats
-        {1256, "\xC8\xF8\xF3", u"\u0628\u0651\u064E"},    // shadda before fatha
-        {874, "\xA1\xE8\xD8", u"\u0E01\u0E48\u0E38"},     // tone mark before the vowel
+        {1258, "e\xEC", u"e\u0301"},                   // e + acute, not U+00E9
+        {1258, "\xF5\xEC", u"\u01A1\u0301"},           // o-horn + acute
+        {1255, "\xE1\xCC\xC8", u"\u05D1\u05BC\u05B8"}, // dagesh before qamats
+        {1256, "\xC8\xF8\xF3", u"\u0628\u0651\u064E"}, // shadda before fatha
+        {874, "\xA1\xE8\xD8", u"\u0E01\u0E48\u0E38"},  // tone mark before the vowel
         {1252, "\xE9", u"\u00E9"},
-        {932, "\xFA\xE0", u"\uF929"},                      // not its NFC form U+6717
+        {932, "\xFA\xE0", u"\uF929"}, // not its NFC form U+6717
     };
     for (const TMapping &m : cases) {
         SCOPED_TRACE(testing::Message() << "code page " << m.codePage << ", " << Hex(m.text).toStdString());
@@ -124,10 +116,14 @@ TEST(CodePagesTest, DecodesEachCharacterAsTheFileHoldsIt)
 TEST(CodePagesTest, BrokenDoubleByteTexts)
 {
     const TMapping cases[] = {
-        {936, "A\xD6", u"A"},            // cut in half by the end of the field: dropped
+        {936, "A\xD6", u"A"}, // cut in half by the end of the field: dropped
         {932, "\x82", u""},
-        {932, "\x81 B", u"\uFFFD B"},    // a lead byte without its trail byte
-        {932, "\x80" "B", u"\uFFFD" "B"},
+        {932, "\x81 B", u"\uFFFD B"}, // a lead byte without its trail byte
+        {932,
+         "\x80"
+         "B",
+         u"\uFFFD"
+         "B"},
     };
     for (const TMapping &m : cases) {
         SCOPED_TRACE(testing::Message() << "code page " << m.codePage << ", " << Hex(m.text).toStdString());
@@ -156,22 +152,21 @@ TEST(CodePagesTest, NamesOfEachScriptSaveAsTheyShouldAndSurviveALoad)
 {
     const TMapping cases[] = {
         {874, "\xAA\xE8\xCD\xA7 3 \xE0\xCD\xAA\xB4\xD5", u"\u0E0A\u0E48\u0E2D\u0E07 3 \u0E40\u0E2D\u0E0A\u0E14\u0E35"},
-        {874, "\xB7\xD8\xE8\xA7", u"\u0E17\u0E38\u0E48\u0E07"},    // vowel, then tone mark
-        {874, "\xB7\xE8\xD8\xA7", u"\u0E17\u0E48\u0E38\u0E07"},    // tone mark, then vowel: kept
+        {874, "\xB7\xD8\xE8\xA7", u"\u0E17\u0E38\u0E48\u0E07"}, // vowel, then tone mark
+        {874, "\xB7\xE8\xD8\xA7", u"\u0E17\u0E48\u0E38\u0E07"}, // tone mark, then vowel: kept
         {1255, "\xF9\xC8\xD1\xEC\xE5\xC9\xED", u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD"},
-        {1255, "\xE1\xCC\xC8", u"\u05D1\u05BC\u05B8"},                // dagesh before qamats: kept
-        {1256, "\xE3\xF3\xD1\xFA\xCD\xF3\xC8\xF0\xC7",
-         u"\u0645\u064E\u0631\u0652\u062D\u064E\u0628\u064B\u0627"},
-        {1256, "\xE3\xF8\xF3", u"\u0645\u0651\u064E"},                // shadda before fatha: kept
-        {1258, "Ti\xEA\xECng Vi\xEA\xF2t", u"Ti\u1EBFng Vi\u1EC7t"},   // precomposed
+        {1255, "\xE1\xCC\xC8", u"\u05D1\u05BC\u05B8"}, // dagesh before qamats: kept
+        {1256, "\xE3\xF3\xD1\xFA\xCD\xF3\xC8\xF0\xC7", u"\u0645\u064E\u0631\u0652\u062D\u064E\u0628\u064B\u0627"},
+        {1256, "\xE3\xF8\xF3", u"\u0645\u0651\u064E"},               // shadda before fatha: kept
+        {1258, "Ti\xEA\xECng Vi\xEA\xF2t", u"Ti\u1EBFng Vi\u1EC7t"}, // precomposed
         {1258, "Ti\xEA\xECng Vi\xEA\xF2t", u"Tie\u0302\u0301ng Vie\u0323\u0302t"},
         {1258, "Ti\xEA\xECng Vi\xEA\xF2t", u"Ti\u00EA\u0301ng Vi\u00EA\u0323t"}, // as a Vietnamese keyboard types
-        {1258, "\xDD\xDE", u"\u1EEE"},                                  // U+01AF + U+0303
+        {1258, "\xDD\xDE", u"\u1EEE"},                                           // U+01AF + U+0303
         {1258, "\xDD\xDE", u"U\u031B\u0303"},
-        {1258, "a\xDE", u"\u00E3"},                                      // no a-tilde in 1258
-        {1258, "o\xDE\xEC", u"\u1E4D"},                                  // not o-acute + tilde: marks keep their order
+        {1258, "a\xDE", u"\u00E3"},     // no a-tilde in 1258
+        {1258, "o\xDE\xEC", u"\u1E4D"}, // not o-acute + tilde: marks keep their order
         {1258, "\xC1", u"\u00C1"},
-        {1258, "A\xEC", u"A\u0301"},                                     // held as it is: not composed
+        {1258, "A\xEC", u"A\u0301"}, // held as it is: not composed
         {1253, "\xC5\xEB\xEB\xE7\xED\xE9\xEA\xDE \xD4\xE7\xEB\xE5\xFC\xF1\xE1\xF3\xE7",
          u"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AE \u03A4\u03B7\u03BB\u03B5\u03CC\u03C1\u03B1\u03C3\u03B7"},
         {1253, "\xFC", u"\u03BF\u0301"},
@@ -181,17 +176,27 @@ TEST(CodePagesTest, NamesOfEachScriptSaveAsTheyShouldAndSurviveALoad)
         {1257, "\xD0iauli\xF8 televizija", u"\u0160iauli\u0173 televizija"},
         {1257, "\xF8", u"u\u0328"},
         {1254, "\xDEi\xFEli \xDDzmir \xFD\xF0", u"\u015Ei\u015Fli \u0130zmir \u0131\u011F"},
-        {1250, "\xC8" "esk\xE1 \xA3\xF3" "d\x9F Gy\xF5r", u"\u010Cesk\u00E1 \u0141\u00F3d\u017A Gy\u0151r"},
+        {1250,
+         "\xC8"
+         "esk\xE1 \xA3\xF3"
+         "d\x9F Gy\xF5r",
+         u"\u010Cesk\u00E1 \u0141\u00F3d\u017A Gy\u0151r"},
         {1250, "\xF5", u"o\u030B"},
-        {1252, "T\xE9l\xE9 S\xFC" "d \xC7\xE0 \x80", u"T\u00E9l\u00E9 S\u00FCd \u00C7\u00E0 \u20AC"},
+        {1252,
+         "T\xE9l\xE9 S\xFC"
+         "d \xC7\xE0 \x80",
+         u"T\u00E9l\u00E9 S\u00FCd \u00C7\u00E0 \u20AC"},
         {1252, "\xE9", u"e\u0301"},
-        {932, "\x83" "e\x83\x8C\x83r\x93\x8C\x8B\x9E", u"\u30C6\u30EC\u30D3\u6771\u4EAC"},
-        {932, "\x82\xAA", u"\u304B\u3099"},                              // ka + voiced mark
+        {932,
+         "\x83"
+         "e\x83\x8C\x83r\x93\x8C\x8B\x9E",
+         u"\u30C6\u30EC\u30D3\u6771\u4EAC"},
+        {932, "\x82\xAA", u"\u304B\u3099"}, // ka + voiced mark
         {949, "\xC7\xD1\xB1\xB9\xB9\xE6\xBC\xDB", u"\uD55C\uAD6D\uBC29\uC1A1"},
-        {949, "\xB0\xA1", u"\u1100\u1161"},                              // jamo
-        {949, "\xCB\xD0", u"\uF900"},                                    // not its NFC form
+        {949, "\xB0\xA1", u"\u1100\u1161"}, // jamo
+        {949, "\xCB\xD0", u"\uF900"},       // not its NFC form
         {936, "\xD6\xD0\xD1\xEB\xB5\xE7\xCA\xD3\xCC\xA8", u"\u4E2D\u592E\u7535\u89C6\u53F0"},
-        {936, "\xFD\x9C", u"\uF92C"},                                    // not its NFC form
+        {936, "\xFD\x9C", u"\uF92C"}, // not its NFC form
         {950, "\xA4\xA4\xB5\xD8\xB9q\xB5\xF8", u"\u4E2D\u83EF\u96FB\u8996"},
     };
     for (const TMapping &m : cases) {
@@ -207,27 +212,33 @@ TEST(CodePagesTest, WhatTheCodePageCannotHoldIsDroppedOrReplaced)
 {
     const TMapping cases[] = {
         {1252, "", u""},
-        {1252, "q", u"q\u0301"},                   // no precomposed form: the mark goes
-        {1252, "\xC5", u"\u212B"},                 // Angstrom sign is A with ring in NFC
+        {1252, "q", u"q\u0301"},   // no precomposed form: the mark goes
+        {1252, "\xC5", u"\u212B"}, // Angstrom sign is A with ring in NFC
         {1252, "?", u"\u4E2D"},
-        {1252, "?", u"\u0100"},                    // best fit would give "A"
+        {1252, "?", u"\u0100"}, // best fit would give "A"
         {1252, "?", u"A\u0304"},
-        {1252, "a?b", u"a\xD800" u"b"},
+        {1252, "a?b",
+         u"a\xD800"
+         u"b"},
         {1252, "a?", u"a\xDC00"},
         {1252, "?", u"\xD800"},
-        {1252, "?", u"\U0001F600"},                // one character, one "?"
+        {1252, "?", u"\U0001F600"}, // one character, one "?"
         {1251, "?", u"\u00E9"},
         {1258, "q", u"q\u0302"},
-        {1258, "?", u"\u1E6A"},                    // T with dot above: the mark is missing
+        {1258, "?", u"\u1E6A"}, // T with dot above: the mark is missing
         {874, "\xA1", u"\u0E01\u0301"},
-        {874, "?3", u"\u0416" u"3"},
-        {1255, "\xE0", u"\u05D0\u0651"},           // an Arabic mark on a Hebrew letter
+        {874, "?3",
+         u"\u0416"
+         u"3"},
+        {1255, "\xE0", u"\u05D0\u0651"}, // an Arabic mark on a Hebrew letter
         {1255, "\xF9\xC8?", u"\u05E9\u05B8\u0E01"},
         {1256, "\xC7", u"\u0627\u05B8"},
         {1256, "?", u"\u05D0"},
-        {932, "?", u"\u00E9"},                     // not the table's double-byte default
+        {932, "?", u"\u00E9"}, // not the table's double-byte default
         {932, "q", u"q\u0301"},
-        {936, "?A", u"\U0001F600" u"A"},
+        {936, "?A",
+         u"\U0001F600"
+         u"A"},
         {949, "\xB0\xA1?", u"\uAC00\u0E01"},
     };
     for (const TMapping &m : cases) {
@@ -263,13 +274,13 @@ TEST(CodePagesTest, PrefixIsTheStartOfTheWholeConversion)
         QString(),
         QStringLiteral("ZDF"),
         QStringLiteral("S\u00fcd 1234567890123456789012345"),
-        x24 + QStringLiteral("e\u0301"),             // composes into the last byte, or not
-        x24 + QStringLiteral("xq\u0301"),            // the mark after the last byte is dropped
+        x24 + QStringLiteral("e\u0301"),  // composes into the last byte, or not
+        x24 + QStringLiteral("xq\u0301"), // the mark after the last byte is dropped
         x24 + QStringLiteral("x\u0301"),
-        QStringLiteral("\u4e2d\u6587 name"),         // no mapping: "?"
-        QStringLiteral("a\u0308o\u0308u\u0308") + x24, // marks in front
+        QStringLiteral("\u4e2d\u6587 name"),                              // no mapping: "?"
+        QStringLiteral("a\u0308o\u0308u\u0308") + x24,                    // marks in front
         QStringLiteral("e\u0301") + x24 + x24 + QStringLiteral("\u4e2d"), // composed for what comes late
-        QStringLiteral("Vi\u1EC7t ") + x24,          // one character, two bytes
+        QStringLiteral("Vi\u1EC7t ") + x24,                               // one character, two bytes
         QStringLiteral("\u0E0A\u0E48\u0E2D\u0E07 ") + x24,
     };
     for (int codePage : {874, 1252, 1255, 1258, 932, 936}) {
@@ -317,19 +328,19 @@ TEST_F(SystemCodePageTest, AnsiToWideUsesTheCharsetOrTheSystemCodePage)
         {204, "\xC0", u"\u0410"},
         {238, "\x8A", u"\u0160"},
         {134, "\xD6\xD0", u"\u4E2D"},
-        {134, "\xD6", u"\u00D6"},          // nothing in GB2312: read as the system code page
+        {134, "\xD6", u"\u00D6"}, // nothing in GB2312: read as the system code page
         {0, "\xC0", u"\u00C0"},
         {1, "\xC0", u"\u00C0"},
-        {128, "\x82\xA0", u"\u201A\u00A0"},  // Shift-JIS has no table of its own here
+        {128, "\x82\xA0", u"\u201A\u00A0"}, // Shift-JIS has no table of its own here
         {kUtf8Charset, "", u""},
         {kUtf8Charset, "\xD0\x90 A", u"\u0410 A"},
         {kUtf8Charset, "\xF0\x9F\x98\x80", u"\U0001F600"},
         {kUtf8Charset, "e\xCC\x81", u"e\u0301"},
-        {kUtf8Charset, "\xC0\x80", u""},            // overlong
-        {kUtf8Charset, "\xED\xA0\x80", u""},        // surrogate
-        {kUtf8Charset, "A\xE2\x82", u""},           // truncated
-        {kUtf8Charset, "\xF4\x90\x80\x80", u""},    // beyond U+10FFFF
-        {kUtf8Charset, "caf\xE9", u""},             // Latin-1, not UTF-8
+        {kUtf8Charset, "\xC0\x80", u""},         // overlong
+        {kUtf8Charset, "\xED\xA0\x80", u""},     // surrogate
+        {kUtf8Charset, "A\xE2\x82", u""},        // truncated
+        {kUtf8Charset, "\xF4\x90\x80\x80", u""}, // beyond U+10FFFF
+        {kUtf8Charset, "caf\xE9", u""},          // Latin-1, not UTF-8
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "charset " << c.charset << ", " << Hex(c.text).toStdString());

@@ -56,7 +56,11 @@ TEST(IniChannelFile, FrequencyZeroOrMissingEndsTheImport)
 
 TEST(IniChannelFile, ConversionsOfSingleKeys)
 {
-    const struct { const char *keys; TChannelField field; const char *written; } cases[] = {
+    const struct {
+        const char *keys;
+        TChannelField field;
+        const char *written;
+    } cases[] = {
         {"TunerType=1\r\nFrequency=11836000", TChannelField::Frequency, "11836"},
         {"TunerType=1\r\nFrequency=11836500", TChannelField::Frequency, "11836"},
         {"TunerType=1\r\nFrequency=11837500", TChannelField::Frequency, "11838"},
@@ -94,12 +98,15 @@ TEST(IniChannelFile, ConversionsOfSingleKeys)
 
 TEST(IniChannelFile, DiseqcRulesOfTheTextImport)
 {
-    const struct { int diseqc, value, diseqcAfter, valueAfter; } cases[] = {
+    const struct {
+        int diseqc, value, diseqcAfter, valueAfter;
+    } cases[] = {
         {12, 130, 0, 0}, {10, 130, 0, 0}, {9, 130, 9, 130}, {8, 130, 8, 130}, {7, 5, 7, 5}, {3, 130, 3, 0},
     };
     for (const auto &c : cases) {
-        const TChannelRecord record = ReadOk("Frequency=11836\r\nOrbitalPos=192\r\nDiseqC=" + QByteArray::number(c.diseqc)
-                                             + "\r\nDiSEqCValue=" + QByteArray::number(c.value));
+        const TChannelRecord record =
+            ReadOk("Frequency=11836\r\nOrbitalPos=192\r\nDiseqC=" + QByteArray::number(c.diseqc)
+                   + "\r\nDiSEqCValue=" + QByteArray::number(c.value));
         EXPECT_EQ(record.Tuning.DiseqC, c.diseqcAfter) << c.diseqc;
         EXPECT_EQ(record.Tuning.DiSEqCValue, c.valueAfter) << c.diseqc;
         EXPECT_EQ(record.Tuning.OrbitalPos, 192) << "no position change in the text import";
@@ -108,7 +115,8 @@ TEST(IniChannelFile, DiseqcRulesOfTheTextImport)
 
 TEST(IniChannelFile, LongNameFlowsBehindRootAndCategory)
 {
-    const TChannelRecord record = ReadOk("Frequency=1\r\nName=ABCDEFGHIJKLMNOPQRSTUVWXYZ01234\r\nRoot=Astra\r\nCategory=News\r\n");
+    const TChannelRecord record =
+        ReadOk("Frequency=1\r\nName=ABCDEFGHIJKLMNOPQRSTUVWXYZ01234\r\nRoot=Astra\r\nCategory=News\r\n");
     EXPECT_EQ(record.Name.text(), "ABCDEFGHIJKLMNOPQRSTUVWXY");
     EXPECT_EQ(record.Root.text(), "Astra");
     EXPECT_EQ(QByteArray(record.Root.Text + 5, 7), QByteArray("\x06Z01234", 7));

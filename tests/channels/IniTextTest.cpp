@@ -13,7 +13,11 @@ std::string Str(QByteArrayView bytes)
 
 TEST(IniText, ReadingRules)
 {
-    const struct { const char *description; QByteArray text; const char *section, *key, *expected; } cases[] = {
+    const struct {
+        const char *description;
+        QByteArray text;
+        const char *section, *key, *expected;
+    } cases[] = {
         {"plain", "[A]\r\nk=v\r\n", "A", "k", "v"},
         {"spaces and controls trimmed", " \t[ A ] \r\n\t k \x01= v v \x7f\r\n", "a", "K", "v v \x7f"},
         {"LF line ends", "[A]\nk=v\n", "A", "k", "v"},
@@ -41,21 +45,48 @@ TEST(IniText, ReadingRules)
 
 TEST(IniText, Numbers)
 {
-    const struct { const char *text; std::optional<qint32> value; } cases[] = {
-        {"42", 42}, {"+42", 42}, {"-1", -1}, {"007", 7},
-        {"2147483647", 2147483647}, {"-2147483648", INT32_MIN}, {"2147483648", std::nullopt},
-        {"-2147483649", std::nullopt}, {"99999999999999999999", std::nullopt},
-        {"$1FF", 511}, {"0x1ff", 511}, {"0X1FF", 511}, {"$FFFFFFFF", -1}, {"$100000000", std::nullopt},
-        {"$", std::nullopt}, {"0x", std::nullopt}, {"-$1", std::nullopt}, {"12abc", std::nullopt},
-        {"", std::nullopt}, {"-", std::nullopt}, {" 1", std::nullopt}, {"1.5", std::nullopt},
+    const struct {
+        const char *text;
+        std::optional<qint32> value;
+    } cases[] = {
+        {"42", 42},
+        {"+42", 42},
+        {"-1", -1},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"$1FF", 511},
+        {"0x1ff", 511},
+        {"0X1FF", 511},
+        {"$FFFFFFFF", -1},
+        {"$100000000", std::nullopt},
+        {"$", std::nullopt},
+        {"0x", std::nullopt},
+        {"-$1", std::nullopt},
+        {"12abc", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {" 1", std::nullopt},
+        {"1.5", std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ParseIniInt32(c.text), c.value) << c.text;
 
-    const struct { const char *text; std::optional<qint64> value; } wide[] = {
-        {"11836000", 11836000}, {"4294967296", 4294967296LL}, {"-1", -1},
-        {"9223372036854775807", INT64_MAX}, {"9223372036854775808", std::nullopt},
-        {"-9223372036854775808", INT64_MIN}, {"$FFFFFFFFFFFFFFFF", -1}, {"0x10000000000000000", std::nullopt},
+    const struct {
+        const char *text;
+        std::optional<qint64> value;
+    } wide[] = {
+        {"11836000", 11836000},
+        {"4294967296", 4294967296LL},
+        {"-1", -1},
+        {"9223372036854775807", INT64_MAX},
+        {"9223372036854775808", std::nullopt},
+        {"-9223372036854775808", INT64_MIN},
+        {"$FFFFFFFFFFFFFFFF", -1},
+        {"0x10000000000000000", std::nullopt},
     };
     for (const auto &c : wide)
         EXPECT_EQ(ParseIniInt64(c.text), c.value) << c.text;
@@ -74,11 +105,10 @@ TEST(IniText, ValuesWithDefaults)
 
 TEST(IniText, WritesBackInOrderWithNewOnesAppended)
 {
-    TIniText ini = TIniText::parse(
-        "; a comment that is not kept\r\n"
-        "[frmMain]\r\nCaption = Quillane\r\nacNew.Caption=&New\r\nacNew.Caption=&Neu\r\n\r\n"
-        "[Strings]\r\n1=Neue Wurzel\r\n"
-        "[FRMMAIN]\r\nCaption=Later\r\n");
+    TIniText ini = TIniText::parse("; a comment that is not kept\r\n"
+                                   "[frmMain]\r\nCaption = Quillane\r\nacNew.Caption=&New\r\nacNew.Caption=&Neu\r\n\r\n"
+                                   "[Strings]\r\n1=Neue Wurzel\r\n"
+                                   "[FRMMAIN]\r\nCaption=Later\r\n");
     ini.setValue("strings", "2", "Neue Gruppe");
     ini.setValue("Strings", "1", "Wurzel");
     ini.setValue("General", "Language", "deutsch");
@@ -94,7 +124,10 @@ TEST(IniText, WritesBackInOrderWithNewOnesAppended)
 
 TEST(IniText, LinesAndContent)
 {
-    const struct { QByteArray text; std::vector<std::string> lines; } cases[] = {
+    const struct {
+        QByteArray text;
+        std::vector<std::string> lines;
+    } cases[] = {
         {"a\r\nb\r\n", {"a", "b"}},
         {"a\r\r\nb", {"a", "", "b"}},
         {"a\n\rb", {"a", "", "b"}},

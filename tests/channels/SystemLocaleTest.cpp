@@ -21,7 +21,7 @@ TEST(SystemLocaleTest, CodePageForLocale)
         {"POSIX", 1252},
         {"en_US.UTF-8", 1252},
         {"pt_BR.UTF-8@euro", 1252},
-        {"csb_PL", 1252},  // Kashubian, not Czech
+        {"csb_PL", 1252}, // Kashubian, not Czech
         {"cs_CZ.ISO-8859-2", 1250},
         {"bs_BA", 1250},
         {"ru_RU.UTF-8", 1251},

@@ -11,10 +11,15 @@ namespace {
 
 TEST(TabSeparatedFile, ConvertsToIniText)
 {
-    const struct { const char *description; QByteArray text; const char *ini; } cases[] = {
+    const struct {
+        const char *description;
+        QByteArray text;
+        const char *ini;
+    } cases[] = {
         {"one data line", "Name\tFrequency\r\nZDF\t11836\r\n", "[Channel0]\r\nName=ZDF\r\nFrequency=11836\r\n"},
         {"LF and CR line ends", "A\tB\nx\ty\rz\n", "[Channel0]\r\nA=x\r\nB=y\r\n[Channel1]\r\nA=z\r\n"},
-        {"empty line gives an empty section", "A\r\nx\r\n\r\ny\r\n", "[Channel0]\r\nA=x\r\n[Channel1]\r\n[Channel2]\r\nA=y\r\n"},
+        {"empty line gives an empty section", "A\r\nx\r\n\r\ny\r\n",
+         "[Channel0]\r\nA=x\r\n[Channel1]\r\n[Channel2]\r\nA=y\r\n"},
         {"empty names stay in place", "A\t\tC\r\n1\t2\t3\r\n", "[Channel0]\r\nA=1\r\n=2\r\nC=3\r\n"},
         {"final tab adds no name", "A\tB\t\r\n1\t2\r\n", "[Channel0]\r\nA=1\r\nB=2\r\n"},
         {"more values than names", "A\tB\r\n1\t2\r\n1\t2\t3\r\n", ""},
@@ -46,8 +51,9 @@ TEST(TabSeparatedFile, WritesHeaderAndSignedNumbers)
     record.Name.setText("N\t1");
     QByteArray line;
     WriteTabSeparatedChannel(record, line);
-    EXPECT_EQ(line.toStdString(),
-              "R\tC\tN 1\t2\t0\t0\t0\t-2\t1\t-2147483648\t-1\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\teng\t3\t0\t0\t0\t0\r\n");
+    EXPECT_EQ(
+        line.toStdString(),
+        "R\tC\tN 1\t2\t0\t0\t0\t-2\t1\t-2147483648\t-1\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\teng\t3\t0\t0\t0\t0\r\n");
 
     // Read back through the INI import: the signed numbers restore the fields.
     const TIniText ini = TIniText::parse(TabSeparatedToIni(TabSeparatedHeader() + line));

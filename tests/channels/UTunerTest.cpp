@@ -33,19 +33,22 @@ TEST(UTuner, FieldsAreLittleEndianAtTheirOffsets)
 
 TEST(UTuner, IsValidPid)
 {
-    const struct { quint16 pid; bool valid; } cases[] = {
-        {0, false}, {1, true}, {8190, true}, {8191, false}, {65535, false}};
+    const struct {
+        quint16 pid;
+        bool valid;
+    } cases[] = {{0, false}, {1, true}, {8190, true}, {8191, false}, {65535, false}};
     for (const auto &c : cases)
         EXPECT_EQ(IsValidPid(c.pid), c.valid) << c.pid;
 }
 
 TEST(UTuner, UpdatePidFlagsOnlySetsBits)
 {
-    const struct { quint16 vpid, apid; quint8 before, after; } cases[] = {
-        {101, 102, 0x00, 0x18},
-        {0, 102, 0x00, 0x10},
-        {8191, 0, 0x01, 0x01},
-        {0, 0, 0x08, 0x08},  // a set bit stays although the PID is invalid
+    const struct {
+        quint16 vpid, apid;
+        quint8 before, after;
+    } cases[] = {
+        {101, 102, 0x00, 0x18}, {0, 102, 0x00, 0x10},
+        {8191, 0, 0x01, 0x01},  {0, 0, 0x08, 0x08}, // a set bit stays although the PID is invalid
         {0, 0, 0x96, 0x96},
     };
     for (const auto &c : cases) {
@@ -60,7 +63,10 @@ TEST(UTuner, UpdatePidFlagsOnlySetsBits)
 
 TEST(UTuner, SetLanguageCopiesAtMostThreeBytes)
 {
-    const struct { const char *text; std::string stored; } cases[] = {
+    const struct {
+        const char *text;
+        std::string stored;
+    } cases[] = {
         {"de", std::string("de\0", 3)},
         {"english", "eng"},
         {"", std::string(3, '\0')},
@@ -82,7 +88,9 @@ TEST(UTuner, RecordTextReadsAtMost25Bytes)
     field.Length = 200;
     EXPECT_EQ(field.text(), QByteArray(25, 'a'));
     field.setText("abc");
-    EXPECT_EQ(FieldBytes(field), TextField("\x03" "abc"));
+    EXPECT_EQ(FieldBytes(field),
+              TextField("\x03"
+                        "abc"));
 }
 
 struct NameCase {
@@ -90,7 +98,7 @@ struct NameCase {
     int rootLength;
     int categoryLength;
     int nameLength;
-    std::string root;      // expected field bytes after the length byte and text
+    std::string root; // expected field bytes after the length byte and text
     std::string category;
     int nameStored;
 };
@@ -106,8 +114,8 @@ TEST(UTuner, SetRecordNameFlowsIntoRootThenCategory)
         {"root of 24 takes none", 24, 4, 30, "", std::string("\x05") + "Zabcd", 25},
         {"root of 25 takes none", 25, 4, 27, "", std::string("\x02") + "Za", 25},
         {"root of 23 takes one", 23, 4, 30, std::string("\x01") + "Z", std::string("\x04") + "abcd", 25},
-        {"both full, rest dropped", 10, 10, 60,
-         std::string("\x0e") + kName.substr(25, 14), std::string("\x0e") + kName.substr(39, 14), 25},
+        {"both full, rest dropped", 10, 10, 60, std::string("\x0e") + kName.substr(25, 14),
+         std::string("\x0e") + kName.substr(39, 14), 25},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.description);
@@ -150,7 +158,10 @@ TEST(UTuner, SameTransponder)
         TTuningData a, b;
         bool same;
     };
-    auto with = [](TTuningData tuning, auto change) { change(tuning); return tuning; };
+    auto with = [](TTuningData tuning, auto change) {
+        change(tuning);
+        return tuning;
+    };
     const Case cases[] = {
         {"2 MHz apart", Sat(11836), Sat(11838), true},
         {"3 MHz apart", Sat(11836), Sat(11839), false},
@@ -161,20 +172,46 @@ TEST(UTuner, SameTransponder)
         {"LNB", Sat(11836), with(Sat(11836), [](auto &t) { t.LNB = 10600; }), false},
         {"LNB selection", Sat(11836), with(Sat(11836), [](auto &t) { t.LNBSelection = 2; }), false},
         {"DiSEqC value ignored below 7",
-         with(Sat(11836), [](auto &t) { t.DiseqC = 6; t.DiSEqCValue = 1; }),
-         with(Sat(11836), [](auto &t) { t.DiseqC = 6; t.DiSEqCValue = 2; }), true},
+         with(Sat(11836),
+              [](auto &t) {
+                  t.DiseqC = 6;
+                  t.DiSEqCValue = 1;
+              }),
+         with(Sat(11836),
+              [](auto &t) {
+                  t.DiseqC = 6;
+                  t.DiSEqCValue = 2;
+              }),
+         true},
         {"DiSEqC value counts from 7",
-         with(Sat(11836), [](auto &t) { t.DiseqC = 7; t.DiSEqCValue = 1; }),
-         with(Sat(11836), [](auto &t) { t.DiseqC = 7; t.DiSEqCValue = 2; }), false},
+         with(Sat(11836),
+              [](auto &t) {
+                  t.DiseqC = 7;
+                  t.DiSEqCValue = 1;
+              }),
+         with(Sat(11836),
+              [](auto &t) {
+                  t.DiseqC = 7;
+                  t.DiSEqCValue = 2;
+              }),
+         false},
         {"tuner type", Sat(11836), with(Sat(11836), [](auto &t) { t.TunerType = 2; }), false},
-        {"cable: symbol rate counts",
-         with(Sat(474), [](auto &t) { t.TunerType = 4; }),
-         with(Sat(474), [](auto &t) { t.TunerType = 4; t.Symbolrate = 6900; }), false},
-        {"terrestrial: symbol rate ignored",
-         with(Sat(474), [](auto &t) { t.TunerType = 2; }),
-         with(Sat(474), [](auto &t) { t.TunerType = 2; t.Symbolrate = 6900; t.LNB = 0; }), true},
-        {"terrestrial: frequency exact",
-         with(Sat(474), [](auto &t) { t.TunerType = 2; }),
+        {"cable: symbol rate counts", with(Sat(474), [](auto &t) { t.TunerType = 4; }),
+         with(Sat(474),
+              [](auto &t) {
+                  t.TunerType = 4;
+                  t.Symbolrate = 6900;
+              }),
+         false},
+        {"terrestrial: symbol rate ignored", with(Sat(474), [](auto &t) { t.TunerType = 2; }),
+         with(Sat(474),
+              [](auto &t) {
+                  t.TunerType = 2;
+                  t.Symbolrate = 6900;
+                  t.LNB = 0;
+              }),
+         true},
+        {"terrestrial: frequency exact", with(Sat(474), [](auto &t) { t.TunerType = 2; }),
          with(Sat(475), [](auto &t) { t.TunerType = 2; }), false},
     };
     for (const auto &c : cases) {

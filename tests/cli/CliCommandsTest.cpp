@@ -83,12 +83,13 @@ TEST_F(CliTest, EveryFileItWritesListsLikeItsInput)
     pay.Tuning.DiSEqCValue = 130;
     pay.Tuning.OrbitalPos = 130;
     const TChannelRecord channel = SatChannel("Astra", "News", "ZDF", 28006);
-    const QString in = files.write("in.dat", BinaryListBytes({channel, AudioTrackOf(channel, "ZDF eng", 120), pay,
-                                                             RadioChannel("Hotbird", "Radio", "RAI", 7)}));
+    const QString in = files.write("in.dat",
+                                   BinaryListBytes({channel, AudioTrackOf(channel, "ZDF eng", 120), pay,
+                                                    RadioChannel("Hotbird", "Radio", "RAI", 7)}));
     ASSERT_EQ(Run({QStringLiteral("list"), in}), kExitDone);
     const QString expected = m_out;
-    for (const char *name : {"x.dat", "x", "x.DAT", "x.INI", "x.Csv", "x.TXT", "x.in", "x.c", "x.tx", "a.b.ini",
-                             "list.csv.dat"}) {
+    for (const char *name :
+         {"x.dat", "x", "x.DAT", "x.INI", "x.Csv", "x.TXT", "x.in", "x.c", "x.tx", "a.b.ini", "list.csv.dat"}) {
         SCOPED_TRACE(name);
         const QString out = files.path(name);
         ASSERT_EQ(Run({QStringLiteral("convert"), in, out}), kExitDone) << m_err.toStdString();
@@ -101,7 +102,11 @@ TEST_F(CliTest, BadInputGetsAMessageAndItsExitStatus)
 {
     const QString valid = files.write("in.dat", BinaryListBytes({SatChannel("A", "X", "1")}));
     const QString wrong = files.write("wrong.dat", "not a list at all");
-    const struct { QStringList args; int status; const char *message; } cases[] = {
+    const struct {
+        QStringList args;
+        int status;
+        const char *message;
+    } cases[] = {
         {{}, kExitError, "usage:"},
         {{QStringLiteral("list")}, kExitError, "usage:"},
         {{QStringLiteral("sort"), valid}, kExitError, "usage:"},

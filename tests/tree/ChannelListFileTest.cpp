@@ -17,10 +17,7 @@ namespace {
 class ChannelListFileTest : public TreeTest {
 protected:
     // Loads the bytes as a binary list into the test's tree.
-    TLoadOutcome Load(const QByteArray &bytes)
-    {
-        return LoadChannelList(files.write("load.dat", bytes), tree);
-    }
+    TLoadOutcome Load(const QByteArray &bytes) { return LoadChannelList(files.write("load.dat", bytes), tree); }
 
     // Saves every node of the test's tree and returns the file's bytes.
     QByteArray SaveAll()
@@ -43,7 +40,8 @@ protected:
     {
         std::vector<std::string> names;
         for (const TChannelRecord &record : records)
-            names.push_back((record.Root.text() + '/' + record.Category.text() + '/' + record.Name.text()).toStdString());
+            names.push_back(
+                (record.Root.text() + '/' + record.Category.text() + '/' + record.Name.text()).toStdString());
         return names;
     }
 
@@ -54,7 +52,11 @@ TEST(ChannelListFileNames, TextOrBinaryByExtension)
 {
     // The writer follows the loader's rule; a piece of a text extension, which
     // the text loader cannot read, is written binary.
-    const struct { const char *name; bool text; TSaveFormat save; } cases[] = {
+    const struct {
+        const char *name;
+        bool text;
+        TSaveFormat save;
+    } cases[] = {
         {"list.ini", true, TSaveFormat::Ini},
         {"list.csv", true, TSaveFormat::TabSeparated},
         {"list.txt", true, TSaveFormat::Ini},
@@ -80,12 +82,29 @@ TEST(ChannelListFileNames, TextOrBinaryByExtension)
 TEST_F(ChannelListFileTest, LoadEmptiesTheTreeFirstWhateverFollows)
 {
     const QByteArray valid = BinaryListBytes({SatChannel("R", "C", "n")});
-    const struct { const char *description; QString path; TLoadOutcome outcome; } cases[] = {
+    const struct {
+        const char *description;
+        QString path;
+        TLoadOutcome outcome;
+    } cases[] = {
         {"missing", files.path("missing.dat"), TLoadOutcome::Missing},
         {"folder", QDir::tempPath(), TLoadOutcome::Missing},
-        {"wrong header", files.write("bad.dat", "\x05" "B2C2\x01\x08"), TLoadOutcome::WrongHeader},
-        {"too short", files.write("short.dat", "\x04" "B2C2\x01"), TLoadOutcome::WrongHeader},
-        {"old version", files.write("old.dat", QByteArray("\x04" "B2C2\x00\x07", 7)), TLoadOutcome::WrongHeader},
+        {"wrong header",
+         files.write("bad.dat",
+                     "\x05"
+                     "B2C2\x01\x08"),
+         TLoadOutcome::WrongHeader},
+        {"too short",
+         files.write("short.dat",
+                     "\x04"
+                     "B2C2\x01"),
+         TLoadOutcome::WrongHeader},
+        {"old version",
+         files.write("old.dat",
+                     QByteArray("\x04"
+                                "B2C2\x00\x07",
+                                7)),
+         TLoadOutcome::WrongHeader},
         {"header only", files.write("empty.dat", BinaryFileHeader()), TLoadOutcome::Loaded},
     };
     for (const auto &c : cases) {
@@ -293,9 +312,9 @@ TEST_F(ChannelListFileTest, SaveAndReloadGroupsTheChannels)
               })),
               TLoadOutcome::Loaded);
     const QByteArray saved = SaveAll();
-    EXPECT_EQ(Names(Records(saved)),
-              (std::vector<std::string>{"A/X/a1", "A/X/a3", "A/Z/a2", "A/Z/a2 track", "A/X/radio", "A/Z/radio2",
-                                        "B/Y/b1"}));
+    EXPECT_EQ(
+        Names(Records(saved)),
+        (std::vector<std::string>{"A/X/a1", "A/X/a3", "A/Z/a2", "A/Z/a2 track", "A/X/radio", "A/Z/radio2", "B/Y/b1"}));
 
     // Reloading the saved file gives the same tree, and saving it again the same bytes.
     const std::string outline = Outline(tree);
@@ -317,19 +336,21 @@ TEST_F(ChannelListFileTest, EveryFileTheEditorWritesLoadsBack)
     cable.Tuning.Symbolrate = 6900;
     cable.Tuning.OrbitalPos = 0;
     TChannelRecord loneTrack = AudioTrackOf(RadioChannel("Astra 19.2E", "Radio", "lone", 50), "lone", 70);
-    const QByteArray original = BinaryListBytes({
-        SatChannel("Astra 19.2E", "News", "Das Erste HD", 10),
-        AudioTrackOf(SatChannel("Astra 19.2E", "News", "Das Erste HD", 10), "Das Erste Audiodeskriptio", 11),
-        encrypted, RadioChannel("Astra 19.2E", "Radio", "DLF", 20), loneTrack, cable});
+    const QByteArray original = BinaryListBytes(
+        {SatChannel("Astra 19.2E", "News", "Das Erste HD", 10),
+         AudioTrackOf(SatChannel("Astra 19.2E", "News", "Das Erste HD", 10), "Das Erste Audiodeskriptio", 11),
+         encrypted, RadioChannel("Astra 19.2E", "Radio", "DLF", 20), loneTrack, cable});
     ASSERT_EQ(Load(original), TLoadOutcome::Loaded);
     const TTreeImage before = Image(tree);
 
     const QByteArray binary = BinaryFileHeader(), ini = "[Channel0]\r\n", tabs = "Root\t";
-    const struct { const char *name; QByteArray start; } cases[] = {
-        {"x.dat", binary}, {"x", binary},      {"x.DAT", binary},     {"x.ini", ini},
-        {"x.INI", ini},    {"x.Csv", tabs},    {"x.TXT", ini},        {"x.txt", ini},
-        {"x.in", binary},  {"x.c", binary},    {"x.tx", binary},      {"a.b.ini", ini},
-        {"a.b.CSV", tabs}, {"list.csv.dat", binary}, {"list.dat.txt", ini},
+    const struct {
+        const char *name;
+        QByteArray start;
+    } cases[] = {
+        {"x.dat", binary}, {"x", binary},    {"x.DAT", binary}, {"x.ini", ini},           {"x.INI", ini},
+        {"x.Csv", tabs},   {"x.TXT", ini},   {"x.txt", ini},    {"x.in", binary},         {"x.c", binary},
+        {"x.tx", binary},  {"a.b.ini", ini}, {"a.b.CSV", tabs}, {"list.csv.dat", binary}, {"list.dat.txt", ini},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,14 +6,18 @@ namespace {
 
 TEST_F(TreeTest, NewGroupMakesARootOrACategoryByTheFocusedNode)
 {
-    const struct { const char *what; const char *list; const char *focused; const char *expected; } cases[] = {
+    const struct {
+        const char *what;
+        const char *list;
+        const char *focused;
+        const char *expected;
+    } cases[] = {
         {"no focused node in an empty list", "", nullptr, "0 New Root 0\n  1 Video\n  2 Audio\n"},
-        {"a root focused: the first free number",
-         "0 New Root 0\n0 New Root 2\n", "New Root 2",
+        {"a root focused: the first free number", "0 New Root 0\n0 New Root 2\n", "New Root 2",
          "0 New Root 0\n0 New Root 2\n0 New Root 1\n  1 Video\n  2 Audio\n"},
-        {"names compared with case", "0 new root 0\n", "new root 0", "0 new root 0\n0 New Root 0\n  1 Video\n  2 Audio\n"},
-        {"a branch focused: a category at its end",
-         "0 R\n  1 Video\n    3 New group 0\n    3 News\n", "Video",
+        {"names compared with case", "0 new root 0\n", "new root 0",
+         "0 new root 0\n0 New Root 0\n  1 Video\n  2 Audio\n"},
+        {"a branch focused: a category at its end", "0 R\n  1 Video\n    3 New group 0\n    3 News\n", "Video",
          "0 R\n  1 Video\n    3 New group 0\n    3 News\n    3 New group 1\n"},
         {"under the Audio branch an audio category", "0 R\n  1 Video\n  2 Audio\n", "Audio",
          "0 R\n  1 Video\n  2 Audio\n    4 New group 0\n"},
@@ -55,10 +59,13 @@ TEST_F(TreeTest, DeleteAsksOnlyForSeveralNodesOrOneWithChildren)
 TEST_F(TreeTest, DeleteTakesTheOuterSelectedNodesUnlessABranchComesFirst)
 {
     BuildTree(tree, "0 R\n  1 V\n    3 C\n      5 A\n      5 B\n    3 D\n");
-    const struct { std::vector<const char *> selected; std::vector<const char *> deleted; } cases[] = {
+    const struct {
+        std::vector<const char *> selected;
+        std::vector<const char *> deleted;
+    } cases[] = {
         {{"C", "A", "D"}, {"C", "D"}}, // A goes with C
         {{"B"}, {"B"}},
-        {{"V", "C"}, {}},              // a branch first: nothing
+        {{"V", "C"}, {}}, // a branch first: nothing
         {{}, {}},
     };
     for (const auto &c : cases) {
@@ -74,14 +81,21 @@ TEST_F(TreeTest, DeleteTakesTheOuterSelectedNodesUnlessABranchComesFirst)
 
 TEST_F(TreeTest, DeleteSelectsAndFocusesTheFollowUpNode)
 {
-    const struct { const char *what; std::vector<const char *> deleted; const char *followUp; const char *expected; }
-    cases[] = {
-        {"the last two of five: the one before", {"B4", "B5"}, "B3",
+    const struct {
+        const char *what;
+        std::vector<const char *> deleted;
+        const char *followUp;
+        const char *expected;
+    } cases[] = {
+        {"the last two of five: the one before",
+         {"B4", "B5"},
+         "B3",
          "0 R\n  1 V\n    3 C\n      5 B1\n      5 B2\n      5 B3\n"},
-        {"in the middle: the next one", {"B2", "B3"}, "B4",
+        {"in the middle: the next one",
+         {"B2", "B3"},
+         "B4",
          "0 R\n  1 V\n    3 C\n      5 B1\n      5 B4\n      5 B5\n"},
-        {"all of a category: the category, which stays", {"B1", "B2", "B3", "B4", "B5"}, "C",
-         "0 R\n  1 V\n    3 C\n"},
+        {"all of a category: the category, which stays", {"B1", "B2", "B3", "B4", "B5"}, "C", "0 R\n  1 V\n    3 C\n"},
         {"the only root: nothing", {"R"}, nullptr, ""},
     };
     for (const auto &c : cases) {
@@ -130,7 +144,13 @@ std::string ChildNames(const ChannelTree &tree, const char *holder)
 
 TEST_F(TreeTest, KeyMovesFollowTheMovingRules)
 {
-    const struct { const char *focused; TKeyMove key; bool moves; const char *holder; const char *children; } cases[] = {
+    const struct {
+        const char *focused;
+        TKeyMove key;
+        bool moves;
+        const char *holder;
+        const char *children;
+    } cases[] = {
         {"R1", TKeyMove::Up, true, "", "R2 R3 R1"}, // the first root becomes the last
         {"R2", TKeyMove::Up, true, "", "R2 R1 R3"},
         {"R2", TKeyMove::Down, true, "", "R1 R3 R2"},
@@ -146,11 +166,11 @@ TEST_F(TreeTest, KeyMovesFollowTheMovingRules)
         {"A", TKeyMove::Down, true, "C1", "A B D"}, // channels go before their target
         {"A", TKeyMove::Up, false, "", ""},         // no category before C1
         {"E", TKeyMove::Up, true, "C1", "A B D E"},
-        {"D", TKeyMove::Down, true, "C2", "D E"},   // first of the next category
-        {"E", TKeyMove::Down, false, "", ""},       // the next category is empty
-        {"A", TKeyMove::End, true, "C1", "B A D"},  // second to last
+        {"D", TKeyMove::Down, true, "C2", "D E"},  // first of the next category
+        {"E", TKeyMove::Down, false, "", ""},      // the next category is empty
+        {"A", TKeyMove::End, true, "C1", "B A D"}, // second to last
         {"D", TKeyMove::Home, true, "C1", "D A B"},
-        {"T1", TKeyMove::Up, true, "T1", "E T2"},   // exchanges its data with its channel
+        {"T1", TKeyMove::Up, true, "T1", "E T2"}, // exchanges its data with its channel
         {"T1", TKeyMove::Down, true, "E", "T2 T1"},
         {"T2", TKeyMove::Down, false, "", ""},
         {"Video", TKeyMove::Up, false, "", ""},
@@ -187,16 +207,20 @@ TEST_F(TreeTest, KeyMoveOntoAnEqualChannelJoinsIt)
 
 TEST_F(TreeTest, SelectAllTakesTheShownNodesOfTheFocusedLevel)
 {
-    BuildTree(tree, "0 R\n  1 Video\n    3 A\n      5 A1\n    3 B\n      5 B1\n  2 Audio\n    4 C\n      6 C1\n"
-                    "0 S\n  1 Video\n    3 D\n      5 D1\n  2 Audio\n");
+    BuildTree(tree,
+              "0 R\n  1 Video\n    3 A\n      5 A1\n    3 B\n      5 B1\n  2 Audio\n    4 C\n      6 C1\n"
+              "0 S\n  1 Video\n    3 D\n      5 D1\n  2 Audio\n");
     for (const char *open : {"R", "Video", "A", "B", "Audio", "S"})
         tree.setExpanded(Find(tree, open), true); // C and S's Video stay closed
     tree.setVisible(Find(tree, "B"), false);      // hidden by a search
-    const struct { const char *focused; std::vector<const char *> selected; } cases[] = {
+    const struct {
+        const char *focused;
+        std::vector<const char *> selected;
+    } cases[] = {
         {nullptr, {"R", "S"}},
         {"S", {"R", "S"}},
-        {"A", {"A", "C"}},       // not B, hidden; not D, in a closed branch
-        {"A1", {"A1"}},          // not B1 under hidden B, not C1 under closed C
+        {"A", {"A", "C"}}, // not B, hidden; not D, in a closed branch
+        {"A1", {"A1"}},    // not B1 under hidden B, not C1 under closed C
         {"Audio", {"Video", "Audio", "Video", "Audio"}},
     };
     for (const auto &c : cases) {

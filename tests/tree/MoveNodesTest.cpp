@@ -30,17 +30,19 @@ const char *const kAllKinds = "0 R1\n"
 TEST_F(TreeTest, CanDropOnFollowsTheKinds)
 {
     BuildTree(tree, kAllKinds);
-    const struct { const char *dragged; const char *target; bool allowed; } cases[] = {
-        {"R1", "R2", true},        {"R1", nullptr, true},     {"R1", "R1", false},      {"R1", "Video1", false},
-        {"Video1", "R2", false},   {"Video1", "Video2", false}, {"Audio1", nullptr, false},
-        {"News", "Video1", true},  {"News", "Video2", true},  {"News", "Sport", true},  {"News", "Audio1", false},
-        {"News", "Radio", false},  {"News", nullptr, false},  {"News", "F1", false},
-        {"Radio", "Audio2", true}, {"Radio", "Video1", false},
-        {"N1", "Film", true},      {"N1", "N2", true},        {"N1", "F1", true},      {"N1", "Radio", false},
-        {"N1", "A1", false},       {"N1", nullptr, false},    {"N1", "T1", false},
-        {"A1", "Radio", true},     {"A1", "N1", false},
-        {"T1", "T2", true},        {"T1", "N1", true},        {"T1", "T3", false},     {"T1", "F1", false},
-        {"T1", "N2", false},       {"T1", "T1", false},
+    const struct {
+        const char *dragged;
+        const char *target;
+        bool allowed;
+    } cases[] = {
+        {"R1", "R2", true},       {"R1", nullptr, true},       {"R1", "R1", false},        {"R1", "Video1", false},
+        {"Video1", "R2", false},  {"Video1", "Video2", false}, {"Audio1", nullptr, false}, {"News", "Video1", true},
+        {"News", "Video2", true}, {"News", "Sport", true},     {"News", "Audio1", false},  {"News", "Radio", false},
+        {"News", nullptr, false}, {"News", "F1", false},       {"Radio", "Audio2", true},  {"Radio", "Video1", false},
+        {"N1", "Film", true},     {"N1", "N2", true},          {"N1", "F1", true},         {"N1", "Radio", false},
+        {"N1", "A1", false},      {"N1", nullptr, false},      {"N1", "T1", false},        {"A1", "Radio", true},
+        {"A1", "N1", false},      {"T1", "T2", true},          {"T1", "N1", true},         {"T1", "T3", false},
+        {"T1", "F1", false},      {"T1", "N2", false},         {"T1", "T1", false},
     };
     for (const auto &c : cases) {
         const TNode *target = c.target ? Find(tree, c.target) : nullptr;
@@ -70,7 +72,12 @@ TEST_F(TreeTest, IsNewAudioTrackNeedsTheSameChannelAndAnAudioPidNotYetThere)
     TNode *moved = Find(tree, "Moved");
     Tune(target, 1, 0x101);
     Tune(Find(tree, "Track"), 1, 0x102);
-    const struct { quint16 sid; quint16 apid; quint16 vpid; bool joins; } cases[] = {
+    const struct {
+        quint16 sid;
+        quint16 apid;
+        quint16 vpid;
+        bool joins;
+    } cases[] = {
         {1, 0x103, 0x200, true},  // a new audio PID
         {1, 0x101, 0x200, false}, // the target's own
         {1, 0x102, 0x200, false}, // one of its tracks'
@@ -90,8 +97,8 @@ int Lines(const std::string &outline)
 
 struct TMoveCase {
     const char *what;
-    const char *targetList;     // the list the nodes go to
-    const char *sourceList;     // null: the nodes move within the target list
+    const char *targetList; // the list the nodes go to
+    const char *sourceList; // null: the nodes move within the target list
     std::vector<const char *> moved;
     const char *target;         // null: the top level
     const char *expectedTarget; // the target list afterwards
@@ -119,41 +126,92 @@ const char *const kSourceChannels = "0 Astra\n"
 TEST_F(TreeTest, MoveNodesPlacesEachNodeByTheRows)
 {
     const TMoveCase cases[] = {
-        {"a channel onto a category of the other list: last child", kCategory, kSourceChannels, {"A"}, "Movies",
+        {"a channel onto a category of the other list: last child",
+         kCategory,
+         kSourceChannels,
+         {"A"},
+         "Movies",
          "0 Astra\n  1 Video\n    3 Movies\n      5 M1\n      5 A\n    3 Shows\n      5 S1\n      5 S2\n  2 Audio\n",
          "0 Astra\n  1 Video\n    3 Kids\n      5 B\n      5 K\n  2 Audio\n    4 Radio\n      6 R\n"},
-        {"two channels onto a channel: before it, in order", kCategory, kSourceChannels, {"A", "B"}, "S2",
+        {"two channels onto a channel: before it, in order",
+         kCategory,
+         kSourceChannels,
+         {"A", "B"},
+         "S2",
          "0 Astra\n  1 Video\n    3 Movies\n      5 M1\n    3 Shows\n      5 S1\n      5 A\n      5 B\n      5 S2\n"
          "  2 Audio\n",
          "0 Astra\n  1 Video\n    3 Kids\n      5 K\n  2 Audio\n    4 Radio\n      6 R\n"},
-        {"a channel onto the next one in its category stays put", kSourceChannels, nullptr, {"A"}, "B",
-         kSourceChannels, nullptr},
-        {"a channel onto the one before it goes up", kSourceChannels, nullptr, {"B"}, "A",
+        {"a channel onto the next one in its category stays put",
+         kSourceChannels,
+         nullptr,
+         {"A"},
+         "B",
+         kSourceChannels,
+         nullptr},
+        {"a channel onto the one before it goes up",
+         kSourceChannels,
+         nullptr,
+         {"B"},
+         "A",
          "0 Astra\n  1 Video\n    3 Kids\n      5 B\n      5 A\n      5 K\n  2 Audio\n    4 Radio\n      6 R\n",
          nullptr},
         {"categories onto a later one of their branch: reversed behind it",
-         "0 R\n  1 V\n    3 A\n    3 B\n    3 C\n    3 D\n", nullptr, {"A", "B"}, "C",
-         "0 R\n  1 V\n    3 C\n    3 B\n    3 A\n    3 D\n", nullptr},
-        {"a category onto an earlier one: before it", "0 R\n  1 V\n    3 A\n    3 B\n    3 C\n", nullptr, {"C"}, "A",
-         "0 R\n  1 V\n    3 C\n    3 A\n    3 B\n", nullptr},
+         "0 R\n  1 V\n    3 A\n    3 B\n    3 C\n    3 D\n",
+         nullptr,
+         {"A", "B"},
+         "C",
+         "0 R\n  1 V\n    3 C\n    3 B\n    3 A\n    3 D\n",
+         nullptr},
+        {"a category onto an earlier one: before it",
+         "0 R\n  1 V\n    3 A\n    3 B\n    3 C\n",
+         nullptr,
+         {"C"},
+         "A",
+         "0 R\n  1 V\n    3 C\n    3 A\n    3 B\n",
+         nullptr},
         {"a category onto a branch of another root: last child",
-         "0 R1\n  1 V1\n    3 A\n0 R2\n  1 V2\n    3 B\n", nullptr, {"A"}, "V2",
-         "0 R1\n  1 V1\n0 R2\n  1 V2\n    3 B\n    3 A\n", nullptr},
-        {"roots onto the empty space of the other list", "0 X\n0 Y\n", "0 R1\n0 R2\n0 R3\n", {"R1", "R2", "R3"},
-         nullptr, "0 R3\n0 R2\n0 X\n0 Y\n0 R1\n", ""},
-        {"a root onto a later root of its list: after it", "0 A\n0 B\n0 C\n", nullptr, {"A"}, "B",
-         "0 B\n0 A\n0 C\n", nullptr},
-        {"a root onto a root of the other list: before it", "0 X\n0 Y\n", "0 A\n", {"A"}, "Y",
-         "0 X\n0 A\n0 Y\n", ""},
+         "0 R1\n  1 V1\n    3 A\n0 R2\n  1 V2\n    3 B\n",
+         nullptr,
+         {"A"},
+         "V2",
+         "0 R1\n  1 V1\n0 R2\n  1 V2\n    3 B\n    3 A\n",
+         nullptr},
+        {"roots onto the empty space of the other list",
+         "0 X\n0 Y\n",
+         "0 R1\n0 R2\n0 R3\n",
+         {"R1", "R2", "R3"},
+         nullptr,
+         "0 R3\n0 R2\n0 X\n0 Y\n0 R1\n",
+         ""},
+        {"a root onto a later root of its list: after it",
+         "0 A\n0 B\n0 C\n",
+         nullptr,
+         {"A"},
+         "B",
+         "0 B\n0 A\n0 C\n",
+         nullptr},
+        {"a root onto a root of the other list: before it", "0 X\n0 Y\n", "0 A\n", {"A"}, "Y", "0 X\n0 A\n0 Y\n", ""},
         {"an audio category after a video one goes under a video target by its own row",
-         "0 R\n  1 V\n    3 Target\n", "0 S\n  1 V\n    3 Vid\n  2 A\n    4 Aud\n", {"Vid", "Aud"}, "Target",
-         "0 R\n  1 V\n    3 Vid\n    3 Target\n      4 Aud\n", "0 S\n  1 V\n  2 A\n"},
+         "0 R\n  1 V\n    3 Target\n",
+         "0 S\n  1 V\n    3 Vid\n  2 A\n    4 Aud\n",
+         {"Vid", "Aud"},
+         "Target",
+         "0 R\n  1 V\n    3 Vid\n    3 Target\n      4 Aud\n",
+         "0 S\n  1 V\n  2 A\n"},
         {"a later node no row places goes the way of the one before",
-         "0 R\n  1 V\n    3 C\n      5 X\n", "0 S\n  1 V\n    3 D\n      5 P\n    3 E\n", {"P", "E"}, "X",
-         "0 R\n  1 V\n    3 C\n      5 P\n      3 E\n      5 X\n", "0 S\n  1 V\n    3 D\n"},
+         "0 R\n  1 V\n    3 C\n      5 X\n",
+         "0 S\n  1 V\n    3 D\n      5 P\n    3 E\n",
+         {"P", "E"},
+         "X",
+         "0 R\n  1 V\n    3 C\n      5 P\n      3 E\n      5 X\n",
+         "0 S\n  1 V\n    3 D\n"},
         {"an audio track onto a later track of its channel: after it",
-         "0 R\n  1 V\n    3 C\n      5 N\n        7 T1\n        7 T2\n        7 T3\n", nullptr, {"T1"}, "T2",
-         "0 R\n  1 V\n    3 C\n      5 N\n        7 T2\n        7 T1\n        7 T3\n", nullptr},
+         "0 R\n  1 V\n    3 C\n      5 N\n        7 T1\n        7 T2\n        7 T3\n",
+         nullptr,
+         {"T1"},
+         "T2",
+         "0 R\n  1 V\n    3 C\n      5 N\n        7 T2\n        7 T1\n        7 T3\n",
+         nullptr},
     };
     for (const TMoveCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,7 +238,12 @@ TEST_F(TreeTest, MoveNodesPlacesEachNodeByTheRows)
 TEST_F(TreeTest, EqualChannelJoinsAsAudioTrackOrGoesBefore)
 {
     const char *const list = "0 R\n  1 V\n    3 C\n      5 Target\n        7 Track\n      5 Other\n";
-    const struct { const char *what; quint16 apid; bool withTrack; const char *expected; } cases[] = {
+    const struct {
+        const char *what;
+        quint16 apid;
+        bool withTrack;
+        const char *expected;
+    } cases[] = {
         {"a new audio PID: last audio track", 0x103, false,
          "0 R\n  1 V\n    3 C\n      5 Target\n        7 Track\n        7 Moved\n      5 Other\n"},
         {"the target's audio PID: before it", 0x101, false,
@@ -195,8 +258,9 @@ TEST_F(TreeTest, EqualChannelJoinsAsAudioTrackOrGoesBefore)
         tree.clear();
         other.clear();
         BuildTree(tree, list);
-        BuildTree(other, c.withTrack ? "0 S\n  1 V\n    3 D\n      5 Moved\n        7 Own\n"
-                                     : "0 S\n  1 V\n    3 D\n      5 Moved\n");
+        BuildTree(other,
+                  c.withTrack ? "0 S\n  1 V\n    3 D\n      5 Moved\n        7 Own\n"
+                              : "0 S\n  1 V\n    3 D\n      5 Moved\n");
         TNode *target = Find(tree, "Target");
         Tune(target, 1, 0x101);
         Tune(Find(tree, "Track"), 1, 0x102);

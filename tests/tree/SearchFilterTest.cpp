@@ -20,7 +20,8 @@ const char *const kList = "0 Astra\n"
                           "0 Hotbird\n"
                           "  1 Video\n"
                           "    3 Italia\n"
-                          "      5 Rai \xC3\x84" "bc\n"
+                          "      5 Rai \xC3\x84"
+                          "bc\n"
                           "  2 Audio\n";
 
 // The names of the nodes left visible, in tree order.
@@ -36,15 +37,27 @@ std::string Visible(const ChannelTree &tree)
 
 TEST_F(TreeTest, SearchShowsMatchingChannelsAndTheirParents)
 {
-    const struct { const char *box; const char *visible; int hidden; } cases[] = {
+    const struct {
+        const char *box;
+        const char *visible;
+        int hidden;
+    } cases[] = {
         {"bbc", "Astra, Video, News, BBC One, Track, Kids, Bbc Kids, Audio, Radio, bbc radio", 7},
         {"BBC O", "Astra, Video, News, BBC One, Track", 12},
         {"xyz", "Track", 16}, // every channel and parent goes; audio tracks are left alone
-        {"\xC3\x84" "bc", "Track, Hotbird, Video, Italia, Rai \xC3\x84" "bc", 12},
-        {"\xC3\xA4" "bc", "Track", 16}, // only A to Z are lower-cased
+        {"\xC3\x84"
+         "bc",
+         "Track, Hotbird, Video, Italia, Rai \xC3\x84"
+         "bc",
+         12},
+        {"\xC3\xA4"
+         "bc",
+         "Track", 16}, // only A to Z are lower-cased
         // An empty text shows every channel; parents without any stay hidden.
-        {"", "Astra, Video, News, BBC One, Track, CNN, Kids, Bbc Kids, Audio, Radio, bbc radio, Hotbird, Video, Italia, "
-             "Rai \xC3\x84" "bc",
+        {"",
+         "Astra, Video, News, BBC One, Track, CNN, Kids, Bbc Kids, Audio, Radio, bbc radio, Hotbird, Video, Italia, "
+         "Rai \xC3\x84"
+         "bc",
          2},
     };
     BuildTree(tree, kList);
@@ -60,7 +73,10 @@ TEST_F(TreeTest, SearchReachesChannelsPlacedUnderChannels)
 {
     // Channels of another family that followed a move onto a channel lie below it.
     BuildTree(tree, "0 R\n  1 Video\n    3 C\n      5 Host\n        6 Nested radio\n        7 Track\n      5 Other\n");
-    const struct { const char *box; const char *visible; } cases[] = {
+    const struct {
+        const char *box;
+        const char *visible;
+    } cases[] = {
         {"other", "R, Video, C, Track, Other"},
         {"radio", "R, Video, C, Host, Nested radio, Track"}, // Host shows so that its match can
         {"host", "R, Video, C, Host, Track"},

@@ -29,7 +29,13 @@ TEST(SortOrder, FollowsTheKindsAndTheKeys)
         const char *name;
         quint32 creation;
     };
-    const struct { const char *what; TSide a; TSide b; bool byName; int sign; } cases[] = {
+    const struct {
+        const char *what;
+        TSide a;
+        TSide b;
+        bool byName;
+        int sign;
+    } cases[] = {
         {"roots tie", {nkRoot, "a", 0}, {nkRoot, "b", 1}, true, 0},
         {"a branch ties with a channel", {nkVideoBranch, "b", 1}, {nkVideoChannel, "a", 0}, false, 0},
         {"audio tracks tie", {nkAudioTrack, "b", 1}, {nkAudioTrack, "a", 0}, true, 0},
@@ -44,8 +50,11 @@ TEST(SortOrder, FollowsTheKindsAndTheKeys)
         {"an accent weighs less than a letter", {nkVideoChannel, "\u00E9a", 0}, {nkVideoChannel, "eb", 1}, true, -1},
         // Not in 1252: "?z", which comes before any letter.
         {"a name as the code page keeps it", {nkVideoChannel, "\u0416z", 0}, {nkVideoChannel, "a", 1}, true, -1},
-        {"creation indexes as a signed difference", {nkVideoChannel, "a", 0xFFFFFFFF}, {nkVideoChannel, "b", 0},
-         false, -1},
+        {"creation indexes as a signed difference",
+         {nkVideoChannel, "a", 0xFFFFFFFF},
+         {nkVideoChannel, "b", 0},
+         false,
+         -1},
     };
     const TNodeSortKeys byName(true);
     const TNodeSortKeys byCreation(false);
@@ -65,7 +74,11 @@ TEST(SortOrder, FollowsTheKindsAndTheKeys)
 
 TEST_F(TreeTest, SortByNameOrdersCategoriesAndChannelsOnEveryLevel)
 {
-    const struct { const char *what; const char *list; const char *expected; } cases[] = {
+    const struct {
+        const char *what;
+        const char *list;
+        const char *expected;
+    } cases[] = {
         {"an empty list", "", ""},
         {"roots, branches and audio tracks keep their order",
          "0 b\n  2 Audio\n  1 Video\n    3 C\n      5 x\n        7 t2\n        7 T1\n0 a\n",

@@ -25,7 +25,11 @@ protected:
 TEST_F(TextListImportTest, ImportStopsAtTheFirstMissingOrEmptySection)
 {
     const QByteArray channel = "Root=R\r\nCategory=C\r\nFrequency=11836\r\nVPID=1\r\nName=";
-    const struct { const char *description; QByteArray text; std::string outline; } cases[] = {
+    const struct {
+        const char *description;
+        QByteArray text;
+        std::string outline;
+    } cases[] = {
         {"gap after Channel1", Section(0, channel + "a") + Section(1, channel + "b") + Section(3, channel + "d"),
          "0 R\n  1 Video\n    3 C\n      5 a\n      5 b\n  2 Audio\n"},
         {"frequency 0", Section(0, channel + "a") + Section(1, "Frequency=0") + Section(2, channel + "c"),
@@ -68,7 +72,12 @@ TEST_F(TextListImportTest, FilesByExtension)
 {
     const QByteArray ini = Section(0, "Frequency=11836\r\nName=ini");
     const QByteArray csv = "Name\tFrequency\r\ncsv\t11836\r\n";
-    const struct { const char *name; QByteArray bytes; bool read; const char *channel; } cases[] = {
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool read;
+        const char *channel;
+    } cases[] = {
         {"list.ini", ini, true, "ini"},
         {"LIST.INI", ini, true, "ini"},
         {"list.csv", csv, true, "csv"},
@@ -87,8 +96,7 @@ TEST_F(TextListImportTest, FilesByExtension)
         tree.clear();
         EXPECT_EQ(ImportTextList(path, tree), c.read) << c.name << ' ' << c.bytes.toStdString();
         const TNode *channel = NodeAt(tree, {0, 1, 0, 0}); // no video PID: under Audio
-        EXPECT_EQ(channel ? channel->data.Name.toStdString() : std::string(), c.channel ? c.channel : "")
-            << c.name;
+        EXPECT_EQ(channel ? channel->data.Name.toStdString() : std::string(), c.channel ? c.channel : "") << c.name;
         QFile::remove(path);
     }
     EXPECT_FALSE(ImportTextList(files.path("missing.ini"), tree));
@@ -107,11 +115,11 @@ TEST_F(TextListImportTest, LoadChannelListHandsTextToTheImport)
 TEST_F(TextListImportTest, ColumnsInAnyOrderAndSubset)
 {
     const QString path = files.write("cols.csv",
-                                   "name\tfrequency\tAUDIOCHANNEL\tSatModulationSystem\tUnknown\tName\r\n"
-                                   " spaced \t11836\t2\t9\tx\tlater\r\n"
-                                   "\"quoted\"\t12000\r\n"
-                                   "\r\n"
-                                   "never\t12100\r\n");
+                                     "name\tfrequency\tAUDIOCHANNEL\tSatModulationSystem\tUnknown\tName\r\n"
+                                     " spaced \t11836\t2\t9\tx\tlater\r\n"
+                                     "\"quoted\"\t12000\r\n"
+                                     "\r\n"
+                                     "never\t12100\r\n");
     ASSERT_TRUE(ImportTextList(path, tree));
     EXPECT_EQ(Outline(tree), "0 Root\n  1 Video\n  2 Audio\n    4 Standard\n      6 later\n      6 \"quoted\"\n");
     const TTuningData &t = NodeAt(tree, {0, 1, 0, 0})->data.Tuning;

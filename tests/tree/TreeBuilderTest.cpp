@@ -20,8 +20,7 @@ protected:
 
 TEST_F(TreeBuilderTest, VideoAndRadioChannelsOfOneRootShareIt)
 {
-    Add({SatChannel("Astra", "News", "ZDF"), RadioChannel("Astra", "News", "DLF"),
-         SatChannel("Astra", "News", "ARD")});
+    Add({SatChannel("Astra", "News", "ZDF"), RadioChannel("Astra", "News", "DLF"), SatChannel("Astra", "News", "ARD")});
     EXPECT_EQ(Outline(tree),
               "0 Astra\n"
               "  1 Video\n"
@@ -96,8 +95,7 @@ TEST_F(TreeBuilderTest, NewRootSelectsTheFirstTopLevelNode)
 TEST_F(TreeBuilderTest, CategoriesAreFoundAgainAfterOthers)
 {
     Add({SatChannel("R", "A", "1"), SatChannel("R", "B", "2"), SatChannel("R", "A", "3")});
-    EXPECT_EQ(Outline(tree),
-              "0 R\n  1 Video\n    3 A\n      5 1\n      5 3\n    3 B\n      5 2\n  2 Audio\n");
+    EXPECT_EQ(Outline(tree), "0 R\n  1 Video\n    3 A\n      5 1\n      5 3\n    3 B\n      5 2\n  2 Audio\n");
 }
 
 TEST_F(TreeBuilderTest, CategoryLooksOnlyAtTheBranchsOwnCategories)
@@ -125,9 +123,12 @@ TEST_F(TreeBuilderTest, CreationIndexIsThePositionAtCreation)
 {
     Add({SatChannel("R", "A", "a0"), SatChannel("R", "B", "b0"), SatChannel("R", "A", "a1"),
          RadioChannel("R", "C", "c0")});
-    const struct { std::vector<int> path; quint32 index; } cases[] = {
-        {{0}, 0}, {{0, 0}, 0}, {{0, 1}, 0}, {{0, 0, 0}, 0}, {{0, 0, 1}, 1}, {{0, 1, 0}, 0},
-        {{0, 0, 0, 0}, 0}, {{0, 0, 0, 1}, 1}, {{0, 0, 1, 0}, 0},
+    const struct {
+        std::vector<int> path;
+        quint32 index;
+    } cases[] = {
+        {{0}, 0},       {{0, 0}, 0},       {{0, 1}, 0},       {{0, 0, 0}, 0},    {{0, 0, 1}, 1},
+        {{0, 1, 0}, 0}, {{0, 0, 0, 0}, 0}, {{0, 0, 0, 1}, 1}, {{0, 0, 1, 0}, 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(NodeAt(tree, c.path)->data.CreationIndex, c.index) << NodeAt(tree, c.path)->data.Name.toStdString();
@@ -160,7 +161,11 @@ TEST_F(TreeBuilderTest, AudioTrackKeepsAnEmptyName)
 
 TEST_F(TreeBuilderTest, NamesAreReadInTheListCharset)
 {
-    const struct { int charset; QByteArray name; QString expected; } cases[] = {
+    const struct {
+        int charset;
+        QByteArray name;
+        QString expected;
+    } cases[] = {
         {204, "\xC0", QStringLiteral("\u0410")},
         {0, "\xC0", QStringLiteral("\u00C0")},
         {255, "\xC3\xA9t\xC3\xA9", QStringLiteral("\u00E9t\u00E9")},

@@ -18,7 +18,8 @@ TreeTest::TreeTest()
 {
     g_warnings.clear();
     qInstallMessageHandler(CollectWarning);
-    m_tester = std::make_unique<QAbstractItemModelTester>(&tree, QAbstractItemModelTester::FailureReportingMode::Warning);
+    m_tester =
+        std::make_unique<QAbstractItemModelTester>(&tree, QAbstractItemModelTester::FailureReportingMode::Warning);
     m_otherTester =
         std::make_unique<QAbstractItemModelTester>(&other, QAbstractItemModelTester::FailureReportingMode::Warning);
 }
