@@ -57,7 +57,7 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::paint(painter, option, index);
-        if (m_view->hasDropTarget() && m_view->dropTarget() && m_view->dropTarget() == m_view->tree()->nodeAt(index))
+        if (m_view->hasDropTarget() && m_view->dropTarget() && m_view->dropTarget() == m_view->nodeAt(index))
             DrawDropFrame(painter, option.rect.adjusted(0, 0, -1, -1), option.palette);
     }
 
@@ -66,7 +66,7 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         const int icon = index.data(ChannelTree::IconIndexRole).toInt();
-        const TNode *node = m_view->tree()->nodeAt(index);
+        const TNode *node = m_view->nodeAt(index);
         const bool ghosted = m_view->isCutPending() && node && node->isCutMarked();
         option->icon = ghosted ? GhostedNodeIcon(icon) : NodeIcon(icon);
         option->features |= QStyleOptionViewItem::HasDecoration;
@@ -112,7 +112,7 @@ private:
 
 ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QTreeView(parent), m_tree(tree)
 {
-    show(tree);
+    showModel(tree);
     setHeaderHidden(true);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -140,15 +140,29 @@ ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QTreeView
     connect(tree, &ChannelTree::cutMarksChanged, viewport(), qOverload<>(&QWidget::update));
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
         if (!m_mirroringExpansion)
-            m_tree->setExpanded(m_tree->nodeAt(index), true);
+            m_tree->setExpanded(nodeAt(index), true);
     });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
         if (!m_mirroringExpansion)
-            m_tree->setExpanded(m_tree->nodeAt(index), false);
+            m_tree->setExpanded(nodeAt(index), false);
     });
 }
 
-void ChannelTreeView::show(QAbstractItemModel *model)
+void ChannelTreeView::cancelEditing()
+{
+    // Editors are the viewport's only children, and a closed one is hidden
+    // until it goes.
+    if (!isEditing())
+        return;
+    for (QWidget *editor : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (editor->isHidden())
+            continue;
+        editor->removeEventFilter(itemDelegate()); // losing the focus commits otherwise
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void ChannelTreeView::showModel(QAbstractItemModel *model)
 {
     QObject::disconnect(m_shownReset);
     QItemSelectionModel *previous = selectionModel();
@@ -158,7 +172,7 @@ void ChannelTreeView::show(QAbstractItemModel *model)
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ChannelTreeView::takeUserSelection);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         if (!m_mirroring)
-            m_tree->setFocusedNode(m_tree->nodeAt(current));
+            m_tree->setFocusedNode(nodeAt(current));
     });
 }
 
@@ -172,13 +186,19 @@ void ChannelTreeView::setHidingNodes(bool hiding)
         return;
     if (hiding) {
         m_visible = new TVisibleNodesModel(m_tree, this);
-        show(m_visible);
+        showModel(m_visible);
     } else {
-        show(m_tree);
+        showModel(m_tree);
         delete m_visible; // unshown, it would still follow every change of the list
         m_visible = nullptr;
     }
     mirrorAll();
+}
+
+TNode *ChannelTreeView::nodeAt(const QModelIndex &index) const
+{
+    Q_ASSERT_X(!index.isValid() || index.model() == model(), "ChannelTreeView", "an index of a model not shown");
+    return m_tree->nodeAt(index);
 }
 
 QModelIndex ChannelTreeView::viewIndex(const TNode *node) const
@@ -232,7 +252,7 @@ void ChannelTreeView::keyPressEvent(QKeyEvent *event)
 
 void ChannelTreeView::startDrag(Qt::DropActions)
 {
-    const TNode *start = m_tree->nodeAt(currentIndex());
+    const TNode *start = nodeAt(currentIndex());
     if (!start || IsBranchKind(start->kind) || m_tree->selectedCount() == 0)
         return;
     auto *drag = new QDrag(this);
@@ -243,7 +263,7 @@ void ChannelTreeView::startDrag(Qt::DropActions)
 bool ChannelTreeView::dropTargetAt(const QPoint &position, TNode **target) const
 {
     const QModelIndex index = indexAt(position);
-    *target = m_tree->nodeAt(index);
+    *target = nodeAt(index);
     if (!index.isValid())
         return true; // empty space: the top level
     // On the caption or the icon, not in the upper or lower edge of the row
@@ -413,21 +433,21 @@ void ChannelTreeView::takeUserSelection(const QItemSelection &selected, const QI
         return;
     TFlagGuard guard(m_mirroring);
     for (const QModelIndex &index : deselected.indexes())
-        m_tree->setSelected(m_tree->nodeAt(index), false);
+        m_tree->setSelected(nodeAt(index), false);
     for (const QModelIndex &index : selected.indexes())
-        m_tree->setSelected(m_tree->nodeAt(index), true);
+        m_tree->setSelected(nodeAt(index), true);
 }
 
 // Several nodes may be selected, but all on the level of the focused one.
 void ChannelTreeView::keepToOneLevel()
 {
-    const TNode *anchor = m_tree->nodeAt(currentIndex());
+    const TNode *anchor = nodeAt(currentIndex());
     if (!anchor)
         return;
     const int level = anchor->depth();
     QItemSelection outside;
     for (const QModelIndex &index : selectionModel()->selectedIndexes()) {
-        if (m_tree->nodeAt(index)->depth() != level)
+        if (nodeAt(index)->depth() != level)
             outside.select(index, index);
     }
     if (!outside.isEmpty())

@@ -29,6 +29,8 @@ public:
     explicit ChannelTreeView(ChannelTree *tree, QWidget *parent = nullptr);
 
     ChannelTree *tree() const { return m_tree; }
+    // The node of an index of the model the view shows.
+    TNode *nodeAt(const QModelIndex &index) const;
 
     // Whether a right click selects the row under it, as in the destination list.
     void setRightClickSelects(bool selects) { m_rightClickSelects = selects; }
@@ -46,6 +48,8 @@ public:
     void setCutPending(bool pending);
     bool isCutPending() const { return m_cutPending; }
     bool isEditing() const { return state() == EditingState; }
+    // Ends a rename in place without storing it.
+    void cancelEditing();
 
     // Selects every shown node on the level of the focused node (Ctrl+A).
     void selectAll() override;
@@ -80,7 +84,7 @@ private:
     void mirrorNode(TNode *node, bool selected);
     void mirrorSelection();
     // Shows a model of the list: the list itself or its visible nodes.
-    void show(QAbstractItemModel *model);
+    void showModel(QAbstractItemModel *model);
     // The index of a node in the shown model; none when it is not shown.
     QModelIndex viewIndex(const TNode *node) const;
     void mirrorAll();

@@ -48,14 +48,51 @@ void SetTag(QObject *object, int tag)
     object->setProperty("tag", tag);
 }
 
+// A command: its action, texts, keys and icon (-1 for none), the handler
+// that runs it and the one that enables, captions or ticks it (none: always
+// enabled). Adding a command is one row of the table below.
 struct TCommand {
-    QAction *TfrmMain::*member;
+    QAction *TfrmMain::*action;
     const char *name;
     const char *caption;
-    std::vector<QKeySequence> shortcuts;
+    QList<QKeySequence> shortcuts;
     const char *hint;
     int icon;
+    void (TfrmMain::*execute)();
+    void (TfrmMain::*update)();
+    bool checkable;
 };
+
+QKeySequence Ctrl(Qt::Key key)
+{
+    return QKeySequence(Qt::CTRL | key);
+}
+
+using F = TfrmMain;
+
+// In the order of the inventory of components, which language files follow.
+// clang-format off
+const TCommand kCommands[] = {
+    {&F::acNew, "acNew", "&New", {Ctrl(Qt::Key_N)}, "New Channellist", 0, &F::acNewExecute, nullptr, false},
+    {&F::acOpen, "acOpen", "&Open Sourcelist", {Ctrl(Qt::Key_U), Ctrl(Qt::Key_F3)}, "Open Channellist", 1, &F::acOpenExecute, nullptr, false},
+    {&F::acCloseSource, "acCloseSource", "C&lose Sourcelist", {Ctrl(Qt::Key_B)}, "Close Sourcelist", -1, &F::acCloseSourceExecute, &F::acCloseSourceUpdate, false},
+    {&F::acOpenDest, "acOpenDest", "Open &Destinationlist", {Ctrl(Qt::Key_O), Ctrl(Qt::Key_F2)}, "Open Destinationlist", 1, &F::acOpenDestExecute, nullptr, false},
+    {&F::acSaveDest, "acSaveDest", "&Save Destinationlist", {Ctrl(Qt::Key_S)}, "Save Destinationlist", 2, &F::acSaveDestExecute, &F::acSaveDestUpdate, false},
+    {&F::acSaveAs, "acSaveAs", "Save Destinationlist as...", {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)}, "Save Channellist as", 2, &F::acSaveAsExecute, &F::acSaveAsUpdate, false},
+    {&F::acNewGroup, "acNewGroup", "New Group", {QKeySequence(Qt::Key_Insert)}, "New Group", 3, &F::acNewGroupExecute, &F::acNewGroupUpdate, false},
+    {&F::acRename, "acRename", "&Rename", {QKeySequence(Qt::Key_F2)}, "Rename Entry", 4, &F::acRenameExecute, &F::acRenameUpdate, false},
+    {&F::acDelete, "acDelete", "&Delete", {QKeySequence(Qt::Key_Delete)}, "Remove Entry", 9, &F::acDeleteExecute, &F::acDeleteUpdate, false},
+    {&F::acSaveSelected, "acSaveSelected", "Save Selected", {QKeySequence(Qt::Key_F9)}, "", -1, &F::acSaveSelectedExecute, &F::acSaveSelectedUpdate, false},
+    {&F::acExpand, "acExpand", "Expand Tree", {QKeySequence(Qt::Key_F4)}, "", 6, &F::acExpandExecute, nullptr, false},
+    {&F::acCollapse, "acCollapse", "Collapse Tree", {QKeySequence(Qt::Key_F3)}, "", 7, &F::acCollapseExecute, nullptr, false},
+    {&F::acMove, "acMove", "&Move", {QKeySequence(Qt::Key_F5)}, "", -1, &F::acMoveExecute, &F::acMoveUpdate, false},
+    {&F::acCut, "acCut", "Cut", {Ctrl(Qt::Key_X)}, "", 10, &F::acCutExecute, &F::EditCut1Update, false},
+    {&F::acPaste, "acPaste", "Paste", {Ctrl(Qt::Key_V)}, "", 11, &F::acPasteExecute, &F::acPasteUpdate, false},
+    {&F::acSort, "acSort", "Sort", {QKeySequence(Qt::Key_F6)}, "", -1, &F::acSortExecute, &F::acSortUpdate, true},
+    {&F::acsearch, "acsearch", "Search", {Ctrl(Qt::Key_F)}, "", 12, &F::acsearchExecute, nullptr, true},
+    {&F::acView, "acView", "View", {}, "", -1, nullptr, nullptr, false},
+};
+// clang-format on
 
 // The controls of a pane, top to bottom, the last one taking the rest.
 void StackInPane(QWidget *pane, std::initializer_list<QWidget *> controls)
@@ -84,8 +121,11 @@ TfrmMain::TfrmMain(const QString &listToOpen, TUserDialogs dialogs, QWidget *par
     resize(632, 471);
     setAcceptDrops(true);
 
-    // The inventory of named components follows this order: panes, button
-    // bands, menus, then the commands.
+    // The steps depend on each other in this order: the commands come first,
+    // since the panes, button bands and menus show them; the pop-up menu the
+    // panes open comes with the menus; the commands join the inventory of
+    // named components last, after the panes, button bands and menus, in the
+    // order language files list them.
     createActions();
     createPanes();
     createToolBars();
@@ -134,9 +174,11 @@ TfrmMain::TfrmMain(const QString &listToOpen, TUserDialogs dialogs, QWidget *par
 
 TfrmMain::~TfrmMain()
 {
-    // Focus moves while the widgets go: this window must no longer hear of it.
+    // Focus moves while the widgets go: this window must no longer hear of
+    // it, and a rename still open would store its text in a list half gone.
     QObject::disconnect(qApp, nullptr, this, nullptr);
     qApp->removeEventFilter(this);
+    treeDest->cancelEditing();
 }
 
 template <typename T>
@@ -150,82 +192,22 @@ T *TfrmMain::named(T *component, const char *name, int tag)
 
 void TfrmMain::createActions()
 {
-    const TCommand commands[] = {
-        {&TfrmMain::acNew, "acNew", "&New", {QKeySequence(Qt::CTRL | Qt::Key_N)}, "New Channellist", 0},
-        {&TfrmMain::acOpen,
-         "acOpen",
-         "&Open Sourcelist",
-         {QKeySequence(Qt::CTRL | Qt::Key_U), QKeySequence(Qt::CTRL | Qt::Key_F3)},
-         "Open Channellist",
-         1},
-        {&TfrmMain::acCloseSource,
-         "acCloseSource",
-         "C&lose Sourcelist",
-         {QKeySequence(Qt::CTRL | Qt::Key_B)},
-         "Close Sourcelist",
-         -1},
-        {&TfrmMain::acOpenDest,
-         "acOpenDest",
-         "Open &Destinationlist",
-         {QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::CTRL | Qt::Key_F2)},
-         "Open Destinationlist",
-         1},
-        {&TfrmMain::acSaveDest,
-         "acSaveDest",
-         "&Save Destinationlist",
-         {QKeySequence(Qt::CTRL | Qt::Key_S)},
-         "Save Destinationlist",
-         2},
-        {&TfrmMain::acSaveAs,
-         "acSaveAs",
-         "Save Destinationlist as...",
-         {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)},
-         "Save Channellist as",
-         2},
-        {&TfrmMain::acNewGroup, "acNewGroup", "New Group", {QKeySequence(Qt::Key_Insert)}, "New Group", 3},
-        {&TfrmMain::acRename, "acRename", "&Rename", {QKeySequence(Qt::Key_F2)}, "Rename Entry", 4},
-        {&TfrmMain::acDelete, "acDelete", "&Delete", {QKeySequence(Qt::Key_Delete)}, "Remove Entry", 9},
-        {&TfrmMain::acSaveSelected, "acSaveSelected", "Save Selected", {QKeySequence(Qt::Key_F9)}, "", -1},
-        {&TfrmMain::acExpand, "acExpand", "Expand Tree", {QKeySequence(Qt::Key_F4)}, "", 6},
-        {&TfrmMain::acCollapse, "acCollapse", "Collapse Tree", {QKeySequence(Qt::Key_F3)}, "", 7},
-        {&TfrmMain::acMove, "acMove", "&Move", {QKeySequence(Qt::Key_F5)}, "", -1},
-        {&TfrmMain::acCut, "acCut", "Cut", {QKeySequence(Qt::CTRL | Qt::Key_X)}, "", 10},
-        {&TfrmMain::acPaste, "acPaste", "Paste", {QKeySequence(Qt::CTRL | Qt::Key_V)}, "", 11},
-        {&TfrmMain::acSort, "acSort", "Sort", {QKeySequence(Qt::Key_F6)}, "", -1},
-        {&TfrmMain::acsearch, "acsearch", "Search", {QKeySequence(Qt::CTRL | Qt::Key_F)}, "", 12},
-        {&TfrmMain::acView, "acView", "View", {}, "", -1},
-    };
-    for (const TCommand &command : commands) {
+    for (const TCommand &command : kCommands) {
         auto *action = new QAction(QString::fromLatin1(command.caption), this);
         action->setObjectName(QLatin1String(command.name));
-        action->setShortcuts(QList<QKeySequence>(command.shortcuts.begin(), command.shortcuts.end()));
+        action->setShortcuts(command.shortcuts);
         action->setShortcutContext(Qt::WindowShortcut);
         action->setToolTip(QString::fromLatin1(command.hint));
         action->setStatusTip(QString::fromLatin1(command.hint));
         action->setIcon(ActionIcon(command.icon));
+        action->setCheckable(command.checkable);
         addAction(action);
-        this->*command.member = action;
+        this->*command.action = action;
+        // Every command runs through the guard that shows a file error.
+        if (command.execute)
+            connect(action, &QAction::triggered, this,
+                    [this, execute = command.execute] { run([this, execute] { (this->*execute)(); }); });
     }
-    acSort->setCheckable(true);
-    acsearch->setCheckable(true);
-
-    connect(acNew, &QAction::triggered, this, [this] { run([this] { acNewExecute(); }); });
-    connect(acOpen, &QAction::triggered, this, [this] { run([this] { acOpenExecute(); }); });
-    connect(acCloseSource, &QAction::triggered, this, [this] { run([this] { acCloseSourceExecute(); }); });
-    connect(acOpenDest, &QAction::triggered, this, [this] { run([this] { acOpenDestExecute(); }); });
-    connect(acSaveDest, &QAction::triggered, this, [this] { run([this] { acSaveDestExecute(); }); });
-    connect(acSaveAs, &QAction::triggered, this, [this] { run([this] { acSaveAsExecute(); }); });
-    connect(acSaveSelected, &QAction::triggered, this, [this] { run([this] { acSaveSelectedExecute(); }); });
-    connect(acExpand, &QAction::triggered, this, [this] { run([this] { acExpandExecute(); }); });
-    connect(acCollapse, &QAction::triggered, this, [this] { run([this] { acCollapseExecute(); }); });
-    connect(acMove, &QAction::triggered, this, [this] { run([this] { acMoveExecute(); }); });
-    connect(acSort, &QAction::triggered, this, [this] { run([this] { acSortExecute(); }); });
-    connect(acsearch, &QAction::triggered, this, [this] { run([this] { acsearchExecute(); }); });
-    connect(acCut, &QAction::triggered, this, [this] { run([this] { acCutExecute(); }); });
-    connect(acPaste, &QAction::triggered, this, [this] { run([this] { acPasteExecute(); }); });
-    connect(acNewGroup, &QAction::triggered, this, [this] { run([this] { acNewGroupExecute(); }); });
-    connect(acRename, &QAction::triggered, this, [this] { run([this] { acRenameExecute(); }); });
-    connect(acDelete, &QAction::triggered, this, [this] { run([this] { acDeleteExecute(); }); });
 }
 
 void TfrmMain::nameCommands()
@@ -473,17 +455,10 @@ void TfrmMain::runUpdateHandlers()
     if (m_updating)
         return;
     m_updating = true;
-    acCloseSourceUpdate();
-    acSaveDestUpdate();
-    acSaveAsUpdate();
-    acSaveSelectedUpdate();
-    acMoveUpdate();
-    acSortUpdate();
-    EditCut1Update();
-    acPasteUpdate();
-    acNewGroupUpdate();
-    acRenameUpdate();
-    acDeleteUpdate();
+    for (const TCommand &command : kCommands) {
+        if (command.update)
+            (this->*command.update)();
+    }
     m_updating = false;
 }
 

@@ -46,18 +46,21 @@ public:
     void runUpdateHandlers();
 
     // The commands.
-    QAction *acNew, *acOpen, *acCloseSource, *acOpenDest, *acSaveDest, *acSaveAs, *acNewGroup, *acRename, *acDelete,
-        *acSaveSelected, *acExpand, *acCollapse, *acMove, *acCut, *acPaste, *acSort, *acsearch, *acView;
+    QAction *acNew = nullptr, *acOpen = nullptr, *acCloseSource = nullptr, *acOpenDest = nullptr, *acSaveDest = nullptr,
+            *acSaveAs = nullptr, *acNewGroup = nullptr, *acRename = nullptr, *acDelete = nullptr,
+            *acSaveSelected = nullptr, *acExpand = nullptr, *acCollapse = nullptr, *acMove = nullptr, *acCut = nullptr,
+            *acPaste = nullptr, *acSort = nullptr, *acsearch = nullptr, *acView = nullptr;
 
     // The controls.
-    QToolBar *ToolBar1, *tbMain;
-    QMenuBar *MainMenu;
-    QMenu *MenuChannnelList, *MenuEntry, *Help1, *mnuLanguage, *PopupMenu1;
-    QWidget *pnlLeft, *pnlRight, *Panel1;
-    TPaneTitle *lblLeft, *lblRight;
-    QLineEdit *Edit1;
-    QSplitter *spltPanel;
-    ChannelTreeView *treeSource, *treeDest;
+    QToolBar *ToolBar1 = nullptr, *tbMain = nullptr;
+    QMenuBar *MainMenu = nullptr;
+    QMenu *MenuChannnelList = nullptr, *MenuEntry = nullptr, *Help1 = nullptr, *mnuLanguage = nullptr,
+          *PopupMenu1 = nullptr;
+    QWidget *pnlLeft = nullptr, *pnlRight = nullptr, *Panel1 = nullptr;
+    TPaneTitle *lblLeft = nullptr, *lblRight = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QSplitter *spltPanel = nullptr;
+    ChannelTreeView *treeSource = nullptr, *treeDest = nullptr;
 
     // Command handlers.
     void acNewExecute();

@@ -85,7 +85,7 @@ TEST_F(EditingWindowTest, MoveGoesToTheOnlySelectedNodeOfTheOtherList)
     Select(dest, {"Movies"});
     window.runUpdateHandlers();
     ASSERT_TRUE(window.acMove->isEnabled());
-    window.acMove->trigger();
+    Trigger(window.acMove);
     EXPECT_EQ(Children(Find(dest, "Movies")), "M1 K1 K2");
     TNode *k3 = Find(source, "K3");
     EXPECT_EQ(source.focusedNode(), k3);
@@ -105,7 +105,7 @@ TEST_F(EditingWindowTest, CutMarksTheSourceAndPasteMovesTheMarks)
     Select(dest, {"Movies"});
     window.runUpdateHandlers();
     ASSERT_TRUE(window.acCut->isEnabled());
-    window.acCut->trigger();
+    Trigger(window.acCut);
     EXPECT_EQ(source.cutMarkedNodes(), (std::vector<TNode *>{Find(source, "K1"), Find(source, "K2")}));
     EXPECT_TRUE(window.treeSource->isCutPending());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("K1\nK2"));
@@ -113,7 +113,7 @@ TEST_F(EditingWindowTest, CutMarksTheSourceAndPasteMovesTheMarks)
     EXPECT_FALSE(window.acPaste->isEnabled()) << "the destination holds no marks";
 
     Select(source, {"K3"});
-    window.acCut->trigger(); // a second cut drops the marks of the first
+    Trigger(window.acCut); // a second cut drops the marks of the first
     EXPECT_EQ(source.cutMarkedNodes(), std::vector<TNode *>{Find(source, "K3")});
 
     // The marks survive a drag within the source list.
@@ -126,7 +126,7 @@ TEST_F(EditingWindowTest, CutMarksTheSourceAndPasteMovesTheMarks)
     Select(dest, {"Movies"});
     window.runUpdateHandlers();
     ASSERT_TRUE(window.acPaste->isEnabled());
-    window.acPaste->trigger();
+    Trigger(window.acPaste);
     EXPECT_EQ(Children(Find(dest, "Movies")), "M1 K3");
     EXPECT_FALSE(Find(dest, "K3")->isCutMarked());
     EXPECT_FALSE(window.treeSource->isCutPending());
@@ -140,15 +140,15 @@ TEST_F(EditingWindowTest, AnotherCopyToTheClipboardEndsTheCut)
     ChannelTree &source = window.sourceTree();
     Select(source, {"K1"});
     window.runUpdateHandlers();
-    window.acCut->trigger();
+    Trigger(window.acCut);
     ASSERT_EQ(source.cutMarkCount(), 1);
     QGuiApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
     QCoreApplication::processEvents();
     EXPECT_EQ(source.cutMarkCount(), 0);
     EXPECT_FALSE(window.treeSource->isCutPending());
 
-    window.acCut->trigger();
-    window.acCloseSource->trigger();
+    Trigger(window.acCut);
+    Trigger(window.acCloseSource);
     EXPECT_FALSE(window.treeSource->isCutPending()) << "closing the list ends its cut";
 }
 
@@ -160,13 +160,13 @@ TEST_F(EditingWindowTest, DeleteAsksInTheGivenCases)
                                BinaryListBytes({SatChannel("R", "C", "Plain", 1), SatChannel("R", "C", "Main", 2),
                                                 AudioTrackOf(SatChannel("R", "C", "Main", 2), "Track", 201),
                                                 SatChannel("R", "C", "Last", 3), SatChannel("R", "C", "Extra", 4)}))};
-    window.acOpenDest->trigger();
+    Trigger(window.acOpenDest);
     ChannelTree &dest = window.destinationTree();
     window.SetActivePane(TfrmMain::TPane::Destination);
 
     Select(dest, {"Plain"});
     window.runUpdateHandlers();
-    window.acDelete->trigger();
+    Trigger(window.acDelete);
     EXPECT_EQ(Find(dest, "Plain"), nullptr) << "no question for one node without children";
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_EQ(dest.focusedNode(), Find(dest, "Main"));
@@ -174,9 +174,9 @@ TEST_F(EditingWindowTest, DeleteAsksInTheGivenCases)
     Select(dest, {"Main"});
     questionAnswers = {false, true};
     window.runUpdateHandlers();
-    window.acDelete->trigger();
+    Trigger(window.acDelete);
     EXPECT_NE(Find(dest, "Main"), nullptr) << "No keeps it";
-    window.acDelete->trigger();
+    Trigger(window.acDelete);
     EXPECT_EQ(Find(dest, "Main"), nullptr);
     EXPECT_EQ(questions, QStringList(2, QStringLiteral("Delete: Delete Selected Node?")));
 
@@ -184,7 +184,7 @@ TEST_F(EditingWindowTest, DeleteAsksInTheGivenCases)
     window.SetActivePane(TfrmMain::TPane::Source);
     window.runUpdateHandlers();
     EXPECT_TRUE(window.acDelete->isEnabled());
-    window.acDelete->trigger();
+    Trigger(window.acDelete);
     EXPECT_NE(Find(dest, "Last"), nullptr) << "Delete acts only with the destination pane active";
 
     window.SetActivePane(TfrmMain::TPane::Destination);
@@ -196,7 +196,7 @@ TEST_F(EditingWindowTest, DeleteAsksInTheGivenCases)
     Select(dest, {"Last", "Extra"});
     questionAnswers = {true};
     window.runUpdateHandlers();
-    window.acDelete->trigger();
+    Trigger(window.acDelete);
     EXPECT_EQ(questions, QStringList{QStringLiteral("Delete: Delete Selected Nodes?")});
     EXPECT_EQ(Children(Find(dest, "C")), "") << "the emptied category stays";
 }
@@ -218,7 +218,7 @@ TEST_F(EditingWindowTest, RenameInPlace)
         Select(dest, {category->data.Name.toUtf8().constData()});
         window.runUpdateHandlers();
         ASSERT_TRUE(window.acRename->isEnabled());
-        window.acRename->trigger();
+        Trigger(window.acRename);
         ASSERT_TRUE(window.treeDest->isEditing());
         QLineEdit *editor = nullptr;
         for (QLineEdit *open : window.treeDest->findChildren<QLineEdit *>()) {
@@ -253,12 +253,12 @@ TEST_F(EditingWindowTest, NewGroupFollowsTheFocusedNode)
     dest.setFocusedNode(Find(dest, "Video"));
     window.runUpdateHandlers();
     EXPECT_EQ(window.acNewGroup->text(), QStringLiteral("New group"));
-    window.acNewGroup->trigger();
+    Trigger(window.acNewGroup);
     EXPECT_EQ(Children(Find(dest, "Video")), "Movies New group 0");
     dest.setFocusedNode(Find(dest, "Hotbird"));
     window.runUpdateHandlers();
     EXPECT_EQ(window.acNewGroup->text(), QStringLiteral("New Root"));
-    window.acNewGroup->trigger();
+    Trigger(window.acNewGroup);
     EXPECT_EQ(dest.topLevel(1)->data.Name, QStringLiteral("New Root 0"));
 }
 

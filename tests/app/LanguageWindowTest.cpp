@@ -138,7 +138,7 @@ TEST_F(LanguageWindowTest, StoredLanguageIsAppliedAndChecked)
     EXPECT_EQ(items, (QStringList{QStringLiteral("Deutsch *"), QStringLiteral("Other")}));
 
     openAnswers = {files.write("bad.dat", "no list")};
-    window.acOpen->trigger();
+    Trigger(window.acOpen);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Falsche Kanaldatei")});
     EXPECT_EQ(openTitles, QStringList{QStringLiteral("Quellliste w\u00E4hlen")});
 }

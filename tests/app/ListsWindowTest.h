@@ -27,8 +27,8 @@ protected:
                 BinaryListBytes({SatChannel("Astra", "Kids", "K1", 1), SatChannel("Astra", "Kids", "K2", 2),
                                  SatChannel("Astra", "Kids", "K3", 3), RadioChannel("Astra", "Radio", "R1", 4)})),
             files.write("dest.dat", BinaryListBytes({SatChannel("Hotbird", "Movies", "M1", 9)}))};
-        window.acOpen->trigger();
-        window.acOpenDest->trigger();
+        Trigger(window.acOpen);
+        Trigger(window.acOpenDest);
         ExpandTree(window.sourceTree());
         ExpandTree(window.destinationTree());
         QCoreApplication::processEvents();
@@ -74,7 +74,7 @@ protected:
         QModelIndexList shown = view->selectionModel()->selectedIndexes();
         std::vector<TNode *> nodes;
         for (const QModelIndex &index : shown)
-            nodes.push_back(tree.nodeAt(index));
+            nodes.push_back(view->nodeAt(index));
         std::sort(nodes.begin(), nodes.end());
         std::vector<TNode *> selected = tree.selectedNodes();
         std::sort(selected.begin(), selected.end());

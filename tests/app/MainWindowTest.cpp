@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, OpenSourcelistShowsThePathAndFocusesTheFirstRoot)
         "in.dat", BinaryListBytes({SatChannel("Astra", "News", "ZDF"), SatChannel("Hotbird", "News", "RAI")}));
     openAnswers = {list};
     window.SetActivePane(TfrmMain::TPane::Destination);
-    window.acOpen->trigger();
+    Trigger(window.acOpen);
     EXPECT_EQ(openTitles.value(0).toStdString(), "Select the Source Channellist file");
     EXPECT_EQ(window.lblLeft->text(), QStringLiteral("Source Channellist: ") + list);
     EXPECT_FALSE(window.IsDestinationActive());
@@ -177,13 +177,13 @@ TEST_F(MainWindowTest, OpenSourcelistShowsThePathAndFocusesTheFirstRoot)
     EXPECT_EQ(source.focusedNode(), source.topLevel(0));
 
     openAnswers = {files.write("bad.dat", "no list")};
-    window.acOpen->trigger();
+    Trigger(window.acOpen);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Wrong Channelfile")});
     EXPECT_TRUE(source.isEmpty());
     EXPECT_TRUE(window.lblLeft->text().endsWith(QStringLiteral("bad.dat")));
 
     openAnswers = {};
-    window.acOpen->trigger(); // cancelled: nothing changes
+    Trigger(window.acOpen); // cancelled: nothing changes
     EXPECT_TRUE(window.lblLeft->text().endsWith(QStringLiteral("bad.dat")));
 }
 
@@ -192,14 +192,14 @@ TEST_F(MainWindowTest, OpenDestinationlistThatDoesNotExist)
     TfrmMain &window = Window();
     const QString missing = files.path("missing.dat");
     openAnswers = {missing};
-    window.acOpenDest->trigger();
+    Trigger(window.acOpenDest);
     window.runUpdateHandlers();
     EXPECT_TRUE(window.destinationTree().isEmpty());
     EXPECT_EQ(window.lblRight->text(), QStringLiteral("Destination Channellist: ") + missing);
     EXPECT_EQ(window.destinationFileName(), missing);
     EXPECT_TRUE(window.acSaveDest->isEnabled());
     EXPECT_FALSE(window.acSaveAs->isEnabled());
-    window.acSaveDest->trigger();
+    Trigger(window.acSaveDest);
     EXPECT_FALSE(QFile::exists(missing)) << "an empty list writes nothing";
 }
 
@@ -220,10 +220,10 @@ TEST_F(MainWindowTest, SaveAsGivesTheNameTheTypesExtension)
     };
     const QString source = files.write("in.dat", BinaryListBytes({SatChannel("Astra", "News", "ZDF")}));
     openAnswers = {source};
-    window.acOpenDest->trigger();
+    Trigger(window.acOpenDest);
     for (const auto &c : cases) {
         saveAnswers = {TSaveFileRequest{QString(), QString(), files.path(c.typed), c.type}};
-        window.acSaveAs->trigger();
+        Trigger(window.acSaveAs);
         const QString saved = files.path(c.saved);
         EXPECT_TRUE(TTempFolder::read(saved).startsWith(c.start)) << c.saved;
         EXPECT_EQ(window.destinationFileName(), saved);
@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, SaveAsAsksBeforeReplacingTheFileItWrites)
 {
     TfrmMain &window = Window();
     openAnswers = {files.write("in.dat", BinaryListBytes({SatChannel("Astra", "News", "ZDF")}))};
-    window.acOpenDest->trigger();
+    Trigger(window.acOpenDest);
     // The name as typed is no file: the one the type's extension makes is.
     const struct {
         const char *typed;
@@ -264,7 +264,7 @@ TEST_F(MainWindowTest, SaveAsAsksBeforeReplacingTheFileItWrites)
         offered.clear();
         saveAnswers = {answer};
         questionAnswers = {false};
-        window.acSaveAs->trigger();
+        Trigger(window.acSaveAs);
         EXPECT_EQ(questions, QStringList{question});
         EXPECT_EQ(offered.size(), 2u);
         EXPECT_EQ(TTempFolder::read(written), "keep me");
@@ -274,7 +274,7 @@ TEST_F(MainWindowTest, SaveAsAsksBeforeReplacingTheFileItWrites)
         questions.clear();
         saveAnswers = {answer};
         questionAnswers = {true};
-        window.acSaveAs->trigger();
+        Trigger(window.acSaveAs);
         EXPECT_EQ(questions, QStringList{question});
         EXPECT_TRUE(TTempFolder::read(written).startsWith(c.start));
         EXPECT_EQ(window.destinationFileName(), written);
@@ -309,15 +309,15 @@ TEST_F(MainWindowTest, SaveWritesWhatOpenDestinationlistReadsBack)
         TSaveSummary summary;
         const QString path = files.write(c.name, EncodeChannelList(c.format, list, summary));
         openAnswers = {path};
-        window.acOpenDest->trigger();
+        Trigger(window.acOpenDest);
         ChannelTree &dest = window.destinationTree();
         ASSERT_EQ(Image(dest), Image(list));
         dest.topLevel(0)->data.Name = QStringLiteral("Changed");
         const TTreeImage changed = Image(dest);
         window.runUpdateHandlers();
-        window.acSaveDest->trigger();
+        Trigger(window.acSaveDest);
         openAnswers = {path};
-        window.acOpenDest->trigger();
+        Trigger(window.acOpenDest);
         EXPECT_EQ(Image(window.destinationTree()), changed);
     }
     EXPECT_TRUE(messages.isEmpty() && errors.isEmpty() && questions.isEmpty());
@@ -327,11 +327,11 @@ TEST_F(MainWindowTest, FailedSaveShowsTheErrorAndKeepsGoing)
 {
     TfrmMain &window = Window();
     saveAnswers = {TSaveFileRequest{QString(), QString(), files.path("no/folder/list"), TSaveType::Binary}};
-    window.acSaveAs->trigger();
+    Trigger(window.acSaveAs);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.front().startsWith(files.path("no/folder/list.dat") + QStringLiteral(": ")));
     EXPECT_EQ(window.destinationTree().selectedCount(), 0);
-    window.acNew->trigger(); // alive
+    Trigger(window.acNew); // alive
     EXPECT_EQ(window.destinationTree().topLevelCount(), 1);
 
     // A disk that fills up during Save: the list on disk stays as it was.
@@ -341,17 +341,17 @@ TEST_F(MainWindowTest, FailedSaveShowsTheErrorAndKeepsGoing)
                                      quint16(i + 1)));
     const QByteArray old = BinaryListBytes(records);
     openAnswers = {files.write("full.dat", old)};
-    window.acOpenDest->trigger();
+    Trigger(window.acOpenDest);
     window.destinationTree().topLevel(0)->data.Name = QStringLiteral("Changed");
     window.runUpdateHandlers();
     {
         TFileSizeLimit fullDisk(4096);
-        window.acSaveDest->trigger();
+        Trigger(window.acSaveDest);
     }
     ASSERT_EQ(errors.size(), 2);
     EXPECT_TRUE(errors.back().startsWith(files.path("full.dat") + QStringLiteral(": ")));
     EXPECT_EQ(TTempFolder::read(files.path("full.dat")), old);
-    window.acSaveDest->trigger();
+    Trigger(window.acSaveDest);
     EXPECT_TRUE(TTempFolder::read(files.path("full.dat")).contains("Changed")) << "alive, and the next save works";
 }
 
@@ -360,16 +360,16 @@ TEST_F(MainWindowTest, NewAndCloseSourcelist)
     TfrmMain &window = Window();
     openAnswers = {files.write("a.dat", BinaryListBytes({SatChannel("A", "B", "C")})),
                    files.write("b.dat", BinaryListBytes({SatChannel("D", "E", "F")}))};
-    window.acOpen->trigger();
-    window.acOpenDest->trigger();
-    window.acNew->trigger();
+    Trigger(window.acOpen);
+    Trigger(window.acOpenDest);
+    Trigger(window.acNew);
     window.runUpdateHandlers();
     EXPECT_EQ(Outline(window.destinationTree()), "0 New Root\n  1 Video\n  2 Audio\n");
     EXPECT_TRUE(window.destinationFileName().isEmpty());
     EXPECT_FALSE(window.acSaveDest->isEnabled());
     EXPECT_EQ(Text(window.lblRight), "Destination Channellist");
 
-    window.acCloseSource->trigger();
+    Trigger(window.acCloseSource);
     window.runUpdateHandlers();
     EXPECT_TRUE(window.sourceTree().isEmpty());
     EXPECT_EQ(Text(window.lblLeft), "Source Channellist");
@@ -382,7 +382,7 @@ TEST_F(MainWindowTest, SaveSelectedWritesExactlyTheSelection)
     openAnswers = {files.write(
         "d.dat",
         BinaryListBytes({SatChannel("R", "C", "a", 1), SatChannel("R", "C", "b", 2), SatChannel("R", "C", "c", 3)}))};
-    window.acOpenDest->trigger();
+    Trigger(window.acOpenDest);
     ChannelTree &dest = window.destinationTree();
     dest.clearSelection();
     window.runUpdateHandlers();
@@ -401,14 +401,14 @@ TEST_F(MainWindowTest, SaveSelectedWritesExactlyTheSelection)
     files.write("selection.ini", "keep me");
     saveAnswers = {answer};
     questionAnswers = {false};
-    window.acSaveSelected->trigger();
+    Trigger(window.acSaveSelected);
     EXPECT_EQ(questions.size(), 1);
     EXPECT_EQ(TTempFolder::read(files.path("selection.ini")), "keep me");
 
     saveAnswers = {answer};
     questionAnswers = {true};
     const QString before = window.destinationFileName();
-    window.acSaveSelected->trigger();
+    Trigger(window.acSaveSelected);
     EXPECT_EQ(questions.size(), 2);
     EXPECT_EQ(offered.back().fileName, QStringLiteral("selection.ini"));
     EXPECT_EQ(offered.back().type, TSaveType::Ini);
@@ -461,11 +461,11 @@ TEST_F(MainWindowTest, ExpandAndCollapseTheActivePane)
 {
     TfrmMain &window = Window();
     window.SetActivePane(TfrmMain::TPane::Destination);
-    window.acExpand->trigger();
+    Trigger(window.acExpand);
     ChannelTree &dest = window.destinationTree();
     EXPECT_TRUE(window.treeDest->isExpanded(dest.index(0, 0)));
     EXPECT_TRUE(dest.topLevel(0)->isExpanded());
-    window.acCollapse->trigger();
+    Trigger(window.acCollapse);
     EXPECT_FALSE(window.treeDest->isExpanded(dest.index(0, 0)));
 }
 

@@ -21,19 +21,8 @@
 
 namespace {
 
-QStringList g_modelWarnings;
-
-void CollectModelWarnings(QtMsgType, const QMessageLogContext &context, const QString &message)
-{
-    if (context.category && QLatin1String(context.category) == QLatin1String("qt.modeltest"))
-        g_modelWarnings << message;
-}
-
 class RandomWalkWindowTest : public ListsWindowTest {
 protected:
-    RandomWalkWindowTest() { qInstallMessageHandler(CollectModelWarnings); }
-    ~RandomWalkWindowTest() override { qInstallMessageHandler(nullptr); }
-
     // Two roots with video and radio categories, channels with audio tracks,
     // and channels equal but for their audio PID, which merge as tracks.
     TfrmMain &Start()
@@ -59,8 +48,8 @@ protected:
                        files.write("walk-dest.dat",
                                    BinaryListBytes({SatChannel("Mine", "Films", "Film", 900),
                                                     RadioChannel("Mine", "Music", "Tune", 901)}))};
-        window.acOpen->trigger();
-        window.acOpenDest->trigger();
+        Trigger(window.acOpen);
+        Trigger(window.acOpenDest);
         return window;
     }
 
@@ -116,7 +105,7 @@ protected:
             std::vector<TNode *> shownByView;
             std::set<TNode *> selectedInView;
             for (const QModelIndex &index : Rows(view)) {
-                TNode *node = tree.nodeAt(index);
+                TNode *node = view->nodeAt(index);
                 shownByView.push_back(node);
                 if (view->model()->hasChildren(index)) {
                     ASSERT_EQ(view->isExpanded(index), node->isExpanded())
@@ -131,10 +120,10 @@ protected:
             }
             ASSERT_EQ(shownByView, shownByList) << "shown nodes\n" << trail;
             for (const QModelIndex &index : view->selectionModel()->selectedIndexes())
-                selectedInView.insert(tree.nodeAt(index));
+                selectedInView.insert(view->nodeAt(index));
             const std::vector<TNode *> selected = tree.selectedNodes();
             ASSERT_EQ(selectedInView, std::set<TNode *>(selected.begin(), selected.end())) << "selection\n" << trail;
-            ASSERT_EQ(tree.nodeAt(view->currentIndex()), tree.focusedNode()) << "current node\n" << trail;
+            ASSERT_EQ(view->nodeAt(view->currentIndex()), tree.focusedNode()) << "current node\n" << trail;
             if (!m_testers.count(view->model()) || !m_testers[view->model()].first) {
                 m_testers[view->model()] = {
                     QPointer<QAbstractItemModel>(view->model()),
@@ -142,8 +131,8 @@ protected:
                         view->model(), QAbstractItemModelTester::FailureReportingMode::Warning)};
             }
         }
-        ASSERT_TRUE(g_modelWarnings.isEmpty()) << g_modelWarnings.join(QLatin1Char('\n')).toStdString() << '\n'
-                                               << trail;
+        // Qt's model tester speaks through warnings, which fail a window test.
+        ASSERT_TRUE(QtWarnings().isEmpty()) << QtWarnings().join(QLatin1Char('\n')).toStdString() << '\n' << trail;
     }
 
     // One gesture, chosen by the generator; returns what it did.
@@ -263,7 +252,6 @@ TEST_F(RandomWalkWindowTest, EveryViewShowsItsListAfterEveryGesture)
     constexpr int kSteps = 150;
     for (int seed = first; seed < first + seeds; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
-        g_modelWarnings.clear();
         TfrmMain &window = Start();
         std::mt19937 random{unsigned(seed)};
         std::string trail;

@@ -23,8 +23,8 @@ protected:
                                  SatChannel("Astra", "News", "BBC World", 3),
                                  SatChannel("Astra", "News", "bbc news", 4), SatChannel("Astra", "Empty", "Gone", 5)})),
             files.write("dest.dat", BinaryListBytes({SatChannel("Hotbird", "Movies", "M1", 9)}))};
-        window.acOpen->trigger();
-        window.acOpenDest->trigger();
+        Trigger(window.acOpen);
+        Trigger(window.acOpenDest);
         return window;
     }
 
@@ -48,7 +48,7 @@ TEST_F(SearchSortWindowTest, SearchStripFiltersTheSourceList)
 {
     TfrmMain &window = Lists();
     ASSERT_TRUE(window.Panel1->isHidden());
-    window.acsearch->trigger();
+    Trigger(window.acsearch);
     EXPECT_TRUE(window.acsearch->isChecked());
     EXPECT_FALSE(window.Panel1->isHidden());
 
@@ -61,7 +61,7 @@ TEST_F(SearchSortWindowTest, SearchStripFiltersTheSourceList)
     // category stays hidden once the text is cleared.
     window.Edit1->setText(QStringLiteral("xyz"));
     EXPECT_EQ(Shown(window.treeSource), "");
-    window.acsearch->trigger(); // hides the strip and empties the box
+    Trigger(window.acsearch); // hides the strip and empties the box
     EXPECT_TRUE(window.Panel1->isHidden());
     EXPECT_TRUE(window.Edit1->text().isEmpty());
     EXPECT_EQ(Shown(window.treeSource), "Astra Video Kids Kika Disney News BBC World bbc news Empty Gone");
@@ -72,7 +72,7 @@ TEST_F(SearchSortWindowTest, NodesComingInDuringASearchStayVisible)
     TfrmMain &window = Lists();
     ChannelTree &source = window.sourceTree();
     ChannelTree &dest = window.destinationTree();
-    window.acsearch->trigger();
+    Trigger(window.acsearch);
     window.Edit1->setText(QStringLiteral("kika"));
     EXPECT_EQ(Shown(window.treeSource), "Astra Video Kids Kika");
 
@@ -83,7 +83,7 @@ TEST_F(SearchSortWindowTest, NodesComingInDuringASearchStayVisible)
     dest.setSelected(Find(dest, "M1"), true);
     window.runUpdateHandlers();
     ASSERT_TRUE(window.acMove->isEnabled());
-    window.acMove->trigger();
+    Trigger(window.acMove);
     EXPECT_EQ(Shown(window.treeSource), "Astra Video Kids Kika M1");
     EXPECT_EQ(source.selectedNodes(), std::vector<TNode *>{Find(source, "M1")});
     const QModelIndexList shownSelected = window.treeSource->selectionModel()->selectedIndexes();
@@ -91,7 +91,7 @@ TEST_F(SearchSortWindowTest, NodesComingInDuringASearchStayVisible)
     EXPECT_EQ(shownSelected.front().data().toString(), QStringLiteral("M1")) << "the view shows it selected";
 
     openAnswers = {files.write("again.dat", BinaryListBytes({SatChannel("X", "Y", "Z", 1)}))};
-    window.acOpenDest->trigger();
+    Trigger(window.acOpenDest);
     EXPECT_TRUE(window.Edit1->text().isEmpty()) << "a binary load empties the box";
     EXPECT_EQ(Shown(window.treeSource), "Astra Video Kids Kika Disney M1 News BBC World bbc news Empty Gone")
         << "the Audio branch, empty, stays hidden";
@@ -103,19 +103,19 @@ TEST_F(SearchSortWindowTest, SortTogglesBetweenNameAndFileOrder)
     const std::string fileOrder = Shown(window.treeSource);
     const std::string destBefore = Shown(window.treeDest);
     window.SetActivePane(TfrmMain::TPane::Destination);
-    window.acSort->trigger();
+    Trigger(window.acSort);
     window.runUpdateHandlers();
     EXPECT_TRUE(window.acSort->isChecked());
     EXPECT_EQ(Shown(window.treeSource), "Astra Video Empty Gone Kids Disney Kika News bbc news BBC World Audio");
     EXPECT_EQ(Shown(window.treeDest), destBefore) << "only the source list sorts";
-    window.acSort->trigger();
+    Trigger(window.acSort);
     window.runUpdateHandlers();
     EXPECT_FALSE(window.acSort->isChecked());
     EXPECT_EQ(Shown(window.treeSource), fileOrder);
 
-    window.acSort->trigger();
+    Trigger(window.acSort);
     openAnswers = {files.write("x.dat", BinaryListBytes({SatChannel("X", "Y", "Z", 1)}))};
-    window.acOpen->trigger();
+    Trigger(window.acOpen);
     window.runUpdateHandlers();
     EXPECT_FALSE(window.acSort->isChecked()) << "a binary load switches sorting off";
 }

@@ -23,7 +23,7 @@ protected:
     {
         std::vector<TNode *> nodes;
         for (const QModelIndex &index : view->selectionModel()->selectedIndexes())
-            nodes.push_back(view->tree()->nodeAt(index));
+            nodes.push_back(view->nodeAt(index));
         std::sort(nodes.begin(), nodes.end());
         return nodes;
     }
@@ -36,10 +36,10 @@ protected:
         return found.isEmpty() ? QModelIndex() : found.front();
     }
 
-    static void Search(TfrmMain &window, const char *text)
+    void Search(TfrmMain &window, const char *text)
     {
         if (!window.acsearch->isChecked())
-            window.acsearch->trigger();
+            Trigger(window.acsearch);
         window.Edit1->setText(QString::fromLatin1(text));
     }
 };
@@ -74,7 +74,7 @@ TEST_F(ShownStateWindowTest, SelectAllKeepsToTheFocusedLevel)
     QTest::keyClick(window.treeDest, Qt::Key_A, Qt::ControlModifier);
     window.runUpdateHandlers();
     questionAnswers = {true};
-    window.acDelete->trigger();
+    Trigger(window.acDelete);
     EXPECT_EQ(Outline(dest), "0 Hotbird\n  1 Video\n    3 Movies\n  2 Audio\n");
 }
 
@@ -94,7 +94,7 @@ TEST_F(ShownStateWindowTest, WhatIsSelectedIsWhatIsShownDuringASearch)
     Select(dest, {"Movies"});
     window.runUpdateHandlers();
     ASSERT_TRUE(window.acMove->isEnabled());
-    window.acMove->trigger();
+    Trigger(window.acMove);
     EXPECT_EQ(Children(Find(dest, "Movies")), "M1 K2");
     EXPECT_EQ(Children(Find(source, "Kids")), "K1 K3");
     EXPECT_EQ(source.selectedNodes(), std::vector<TNode *>{Find(source, "Kids")})
@@ -122,15 +122,15 @@ TEST_F(ShownStateWindowTest, TheTargetOpensOnScreenAfterEveryKindOfMove)
     window.SetActivePane(TfrmMain::TPane::Source);
     Select(source, {"K1"});
     collapsed("Movies");
-    window.acMove->trigger();
+    Trigger(window.acMove);
     opened("Movies");
 
     Select(source, {"K2"});
     collapsed("Movies");
-    window.acCut->trigger();
+    Trigger(window.acCut);
     window.runUpdateHandlers();
     ASSERT_TRUE(window.acPaste->isEnabled());
-    window.acPaste->trigger();
+    Trigger(window.acPaste);
     opened("Movies");
 
     // A drop on a row that is shown though its own children are folded.
@@ -143,7 +143,7 @@ TEST_F(ShownStateWindowTest, TheTargetOpensOnScreenAfterEveryKindOfMove)
 
     // Several nodes within one list: both channels into a new category.
     dest.setFocusedNode(Find(dest, "Video"));
-    window.acNewGroup->trigger();
+    Trigger(window.acNewGroup);
     Select(dest, {"K1", "K2"});
     ASSERT_TRUE(Drag(dest, window.treeDest, OnCaption(window.treeDest, Find(dest, "New group 0"))));
     EXPECT_EQ(Children(Find(dest, "New group 0")), "K1 K2");
@@ -163,12 +163,12 @@ TEST_F(ShownStateWindowTest, NodesComingBackDuringASearchShow)
     Select(source, {"Astra"});
     dest.clearSelection();
     window.runUpdateHandlers();
-    window.acMove->trigger();
+    Trigger(window.acMove);
     window.SetActivePane(TfrmMain::TPane::Destination);
     Select(dest, {"Astra"});
     source.clearSelection();
     window.runUpdateHandlers();
-    window.acMove->trigger();
+    Trigger(window.acMove);
     ASSERT_TRUE(source.holds(Find(source, "K1")));
     for (const char *name : {"Kids", "K1", "K2", "K3", "R1"})
         EXPECT_TRUE(ViewIndex(window.treeSource, name).isValid()) << name << " shows until the text changes";
@@ -181,18 +181,18 @@ TEST_F(ShownStateWindowTest, ExpandAndCollapseTreeKeepChannelsAsTheyWereAndClose
     openAnswers = {
         files.write("tracks.dat",
                     BinaryListBytes({kika, AudioTrackOf(kika, "Kika 2", 201), SatChannel("Astra", "News", "BBC", 2)}))};
-    window.acOpen->trigger();
+    Trigger(window.acOpen);
     ChannelTree &source = window.sourceTree();
     ExpandTree(source);
     window.treeSource->setExpanded(source.indexOf(Find(source, "Kika")), true);
     ASSERT_TRUE(Find(source, "Kika")->isExpanded());
     window.SetActivePane(TfrmMain::TPane::Source);
-    window.acExpand->trigger();
+    Trigger(window.acExpand);
     EXPECT_TRUE(window.treeSource->isExpanded(source.indexOf(Find(source, "Kika")))) << "Expand Tree keeps channels";
     EXPECT_TRUE(Find(source, "Kika")->isExpanded());
 
     Search(window, "bbc");
-    window.acCollapse->trigger();
+    Trigger(window.acCollapse);
     window.Edit1->clear();
     EXPECT_FALSE(Find(source, "Kika")->isExpanded());
     EXPECT_FALSE(window.treeSource->isExpanded(ViewIndex(window.treeSource, "Kika")));
@@ -245,7 +245,7 @@ TEST_F(ShownStateWindowTest, ALongPathNeverWidensTheWindow)
     const QByteArray deep = QByteArray("a-folder-with-a-rather-long-name-for-lists/").repeated(8);
     QDir().mkpath(files.path(deep.constData()));
     openAnswers = {files.write((deep + "channels.dat").constData(), BinaryListBytes({SatChannel("R", "C", "N")}))};
-    window.acOpen->trigger();
+    Trigger(window.acOpen);
     QCoreApplication::processEvents();
     const QString full = window.lblLeft->text();
     ASSERT_TRUE(full.endsWith(QStringLiteral("channels.dat")));
@@ -312,7 +312,7 @@ TEST_F(ShownStateWindowTest, ACutMarkedSelectedRowKeepsTheSelectionColour)
     ChannelTree &source = window.sourceTree();
     Select(source, {"K1"});
     window.runUpdateHandlers();
-    window.acCut->trigger();
+    Trigger(window.acCut);
     Select(source, {"K1", "K2"});              // K1 marked and selected, K2 only selected
     source.setFocusedNode(Find(source, "R1")); // the focused row is drawn its own way
     QCoreApplication::processEvents();

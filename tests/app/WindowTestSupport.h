@@ -7,18 +7,60 @@
 #include "app/UMain.h"
 #include "channels/ProgramTexts.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <memory>
 
+// Every warning Qt gives during a window test, which fails it.
+inline QStringList &QtWarnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+
 // The window with the user's answers given in advance.
 class MainWindowTest : public ::testing::Test {
 protected:
-    MainWindowTest() { ReadUserModeFor(files.path("program")); }
-    ~MainWindowTest() override { ResetProgramTexts(); } // a language file may have changed them
+    MainWindowTest()
+    {
+        ReadUserModeFor(files.path("program"));
+        QtWarnings().clear();
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            // The offscreen platform tells what it cannot do (size hints, raising a tool tip).
+            const bool platformLimit = message.startsWith(QLatin1String("This plugin does not support "));
+            if (type != QtDebugMsg && type != QtInfoMsg && !platformLimit)
+                QtWarnings() << message;
+        });
+    }
+    ~MainWindowTest() override
+    {
+        m_window.reset();
+        qInstallMessageHandler(nullptr);
+        ResetProgramTexts(); // a language file may have changed them
+    }
+    void TearDown() override
+    {
+        m_window.reset(); // what the window says as it closes counts too
+        EXPECT_TRUE(QtWarnings().isEmpty()) << QtWarnings().join(QLatin1Char('\n')).toStdString();
+    }
+
+    // Runs a command as the user would: only while it is enabled. A disabled
+    // one fails the test, which must not pass without the command having run.
+    bool Trigger(QAction *action)
+    {
+        m_window->runUpdateHandlers();
+        if (!action->isEnabled()) {
+            ADD_FAILURE() << action->objectName().toStdString() << " is disabled";
+            return false;
+        }
+        action->trigger();
+        return true;
+    }
 
     TfrmMain &Window(const QString &listToOpen = QString())
     {
