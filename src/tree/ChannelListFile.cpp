@@ -61,7 +61,7 @@ bool IsTextListFileName(const QString &fileName)
 
 TLoadOutcome LoadChannelList(const QString &fileName, ChannelTree &tree, const TLoadHooks &hooks)
 {
-    tree.clear(); // empties the lookup cache too
+    tree.clear();
     // Folders, pipes and devices are no lists; a pipe would block the load.
     if (!QFileInfo(fileName).isFile())
         return TLoadOutcome::Missing;
@@ -92,7 +92,7 @@ TLoadOutcome ReadBinaryChannelList(QIODevice &device, ChannelTree &tree)
         return TLoadOutcome::WrongHeader;
 
     TUpdateBatch batch(tree);
-    TNode *lastChannel = nullptr;
+    TTreeBuilder builder(tree);
     // Blocks of up to 1024 records; a small file gets a small block.
     const qint64 remaining = std::max<qint64>(device.size() - device.pos(), 1);
     const qint64 records = std::min<qint64>((remaining + kChannelRecordSize - 1) / kChannelRecordSize, 1024);
@@ -104,7 +104,7 @@ TLoadOutcome ReadBinaryChannelList(QIODevice &device, ChannelTree &tree)
             const qint64 length = std::min<qint64>(kChannelRecordSize, size - offset);
             TChannelRecord record = RecordFromBytes(QByteArrayView(block).sliced(offset, length));
             if (NormaliseBinaryRecord(record))
-                lastChannel = AddLoadedRecord(record, lastChannel, tree);
+                builder.AddLoadedRecord(record);
         }
         if (size < blockSize)
             return TLoadOutcome::Loaded;

@@ -49,7 +49,7 @@ bool ImportIniText(const QByteArray &text, ChannelTree &tree)
     // looked for, which spares the look-up by name.
     const std::vector<const TIniSection *> inFileOrder = ini.sections();
     TUpdateBatch batch(tree);
-    TNode *lastChannel = nullptr;
+    TTreeBuilder builder(tree);
     for (int index = 0;; ++index) {
         const QByteArray name = IniChannelSectionName(index);
         const bool inPlace = size_t(index) < inFileOrder.size()
@@ -58,6 +58,6 @@ bool ImportIniText(const QByteArray &text, ChannelTree &tree)
         const auto record = section ? ReadIniChannel(*section) : std::nullopt;
         if (!record)
             return true;
-        lastChannel = AddLoadedRecord(*record, lastChannel, tree);
+        builder.AddLoadedRecord(*record);
     }
 }

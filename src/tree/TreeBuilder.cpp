@@ -27,7 +27,7 @@ void FillEmptyText(TRecordText &field, TProgramText fallback)
 
 } // namespace
 
-TNode *AddChannelRecord(const TChannelRecord &record, ChannelTree &tree)
+TNode *TTreeBuilder::AddChannelRecord(const TChannelRecord &record)
 {
     TChannelRecord copy = record;
     FillEmptyText(copy.Root, TProgramText::Root);
@@ -36,35 +36,51 @@ TNode *AddChannelRecord(const TChannelRecord &record, ChannelTree &tree)
     if (copy.Tuning.DiseqC > 9)
         copy.Tuning.DiseqC = 0;
 
-    // Only appends happen between two records of a load, so the root found for
-    // a text stays the first top-level node of that name.
-    TLookupCache &cache = tree.lookupCache();
-    const QByteArrayView rootText = copy.Root.view();
-    if (cache.root == nullptr || rootText != cache.rootText) {
-        cache.rootText = rootText.toByteArray();
-        cache.root = FindOrAddRoot(rootText, tree);
-    }
-    TNode *root = cache.root;
+    TNode *root = rootFor(copy.Root.view());
     const bool video = copy.Tuning.Encrypted & kFlagVideoPid;
     if (!root->firstChild()) {
         // A top-level node of that name without branches cannot come from a
         // load; give it its branches rather than lose the channel.
-        AddBranch(root, AnsiProgramText(TProgramText::Video), tree);
-        AddBranch(root, AnsiProgramText(TProgramText::Audio), tree);
+        AddBranch(root, AnsiProgramText(TProgramText::Video), m_tree);
+        AddBranch(root, AnsiProgramText(TProgramText::Audio), m_tree);
     }
-    TNode *branch = video ? root->firstChild() : root->lastChild();
+    TNode *category = categoryFor(video ? root->firstChild() : root->lastChild(), copy.Category.view());
 
-    const QByteArrayView category = copy.Category.view();
-    if (cache.category == nullptr || category != cache.categoryText || branch != cache.branch) {
-        cache.categoryText = category.toByteArray();
-        cache.branch = branch;
-        cache.category = FindOrAddCategory(branch, category, tree);
-    }
-
-    auto channel = NewNode(video ? nkVideoChannel : nkAudioChannel, copy.Name.view(), tree);
+    auto channel = NewNode(video ? nkVideoChannel : nkAudioChannel, copy.Name.view(), m_tree);
     channel->data.Tuning = copy.Tuning;
-    channel->data.CreationIndex = static_cast<quint32>(cache.category->childCount());
-    return tree.appendChild(cache.category, std::move(channel));
+    channel->data.CreationIndex = static_cast<quint32>(category->childCount());
+    return m_tree.appendChild(category, std::move(channel));
+}
+
+void TTreeBuilder::AddLoadedRecord(const TChannelRecord &record)
+{
+    if ((record.Tuning.Encrypted & kFlagAudioTrack) && m_lastChannel
+        && SameChannel(m_lastChannel->data.Tuning, record.Tuning)) {
+        AddAudioTrack(m_lastChannel, record, m_tree);
+        return;
+    }
+    m_lastChannel = AddChannelRecord(record);
+}
+
+TNode *TTreeBuilder::rootFor(QByteArrayView text)
+{
+    // Only appends happen while the builder works, so the root found for a
+    // text stays the first top-level node of that name.
+    if (m_root == nullptr || text != m_rootText) {
+        m_rootText = text.toByteArray();
+        m_root = FindOrAddRoot(text, m_tree);
+    }
+    return m_root;
+}
+
+TNode *TTreeBuilder::categoryFor(TNode *branch, QByteArrayView text)
+{
+    if (m_category == nullptr || text != m_categoryText || branch != m_branch) {
+        m_categoryText = text.toByteArray();
+        m_branch = branch;
+        m_category = FindOrAddCategory(branch, text, m_tree);
+    }
+    return m_category;
 }
 
 TNode *AddAudioTrack(TNode *channel, const TChannelRecord &record, ChannelTree &tree)
@@ -114,14 +130,4 @@ TNode *FindOrAddCategory(TNode *branch, QByteArrayView text, ChannelTree &tree)
     auto category = NewNode(kind, text, tree);
     category->data.CreationIndex = static_cast<quint32>(branch->childCount());
     return tree.appendChild(branch, std::move(category));
-}
-
-TNode *AddLoadedRecord(const TChannelRecord &record, TNode *lastChannel, ChannelTree &tree)
-{
-    if ((record.Tuning.Encrypted & kFlagAudioTrack) && lastChannel
-        && SameChannel(lastChannel->data.Tuning, record.Tuning)) {
-        AddAudioTrack(lastChannel, record, tree);
-        return lastChannel;
-    }
-    return AddChannelRecord(record, tree);
 }

@@ -13,8 +13,9 @@ protected:
     void Add(std::initializer_list<TChannelRecord> records)
     {
         TUpdateBatch batch(tree);
+        TTreeBuilder builder(tree);
         for (const TChannelRecord &record : records)
-            AddChannelRecord(record, tree);
+            builder.AddChannelRecord(record);
     }
 };
 
