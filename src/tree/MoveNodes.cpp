@@ -43,6 +43,20 @@ void Place(ChannelTree &targetTree, ChannelTree &sourceTree, TNode *node, TNode 
         targetTree.insertNode(holder, row, sourceTree.takeNode(node));
 }
 
+void ApplyPlacement(const TPlacement &placement, ChannelTree &targetTree, ChannelTree &sourceTree, TNode *node,
+                    TNode *target)
+{
+    switch (placement.action) {
+    case TPlacementAction::None: break;
+    case TPlacementAction::BecomesAudioTrack: sourceTree.setKind(node, nkAudioTrack); break;
+    case TPlacementAction::ExchangesDataWithTarget: sourceTree.swapData(node, targetTree, target); break;
+    }
+    // Never relative to itself, and never into its own subtree.
+    if (node == target || target->isBelow(node))
+        return;
+    Place(targetTree, sourceTree, node, target, placement.mode);
+}
+
 } // namespace
 
 bool CanDropOn(const TNode *dragged, const TNode *target)
@@ -77,6 +91,24 @@ bool IsNewAudioTrack(const TNode *moved, const TNode *target)
     return true;
 }
 
+TPlacement PlaceOnTarget(const TNode &node, const TNode &target, TAttachMode previous)
+{
+    const TNodeKind t = target.kind;
+    const TNodeKind k = node.kind;
+    if (t == k && IsChannelKind(t)) {
+        if (node.childCount() == 0 && IsNewAudioTrack(&node, &target))
+            return {amAddChildLast, TPlacementAction::BecomesAudioTrack};
+        return {amInsertBefore};
+    }
+    if (t == k)
+        return {SameHolder(&node, &target) && node.row() <= target.row() ? amInsertAfter : amInsertBefore};
+    if (k == nkAudioTrack && IsChannelKind(t))
+        return {amNoWhere, TPlacementAction::ExchangesDataWithTarget};
+    if (k > t)
+        return {amAddChildLast};
+    return {previous};
+}
+
 void MoveNodes(ChannelTree &targetTree, ChannelTree &sourceTree, const std::vector<TNode *> &nodes, TNode *target)
 {
     if (nodes.empty())
@@ -98,41 +130,22 @@ void MoveNodes(ChannelTree &targetTree, ChannelTree &sourceTree, const std::vect
     });
 
     targetTree.clearSelection();
-    // Set once: a node that no rule places goes the way of the one before.
+    // With no target the first node goes last on the top level, and the rules
+    // place the others relative to the top level. The mode carries over: a
+    // node that no rule places goes the way of the one before.
+    TNode *const anchor = target ? target : targetTree.invisibleRoot();
     TAttachMode mode = amNoWhere;
-    for (TNode *node : nodes) {
-        if (!target) {
-            target = targetTree.invisibleRoot();
-            mode = amAddChildLast;
-        } else {
-            const TNodeKind t = target->kind;
-            const TNodeKind k = node->kind;
-            if (t == k && IsChannelKind(t)) {
-                if (node->childCount() == 0 && IsNewAudioTrack(node, target)) {
-                    mode = amAddChildLast;
-                    sourceTree.setKind(node, nkAudioTrack);
-                } else {
-                    mode = amInsertBefore;
-                }
-            } else if (t == k) {
-                mode = SameHolder(node, target) && node->row() <= target->row() ? amInsertAfter : amInsertBefore;
-            } else if (k == nkAudioTrack && IsChannelKind(t)) {
-                mode = amNoWhere;
-                sourceTree.swapData(node, targetTree, target);
-            } else if (k > t) {
-                mode = amAddChildLast;
-            }
-        }
-        // Never relative to itself, and never into its own subtree.
-        if (node == target || target->isBelow(node))
-            continue;
-        Place(targetTree, sourceTree, node, target, mode);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const TPlacement placement =
+            target || i > 0 ? PlaceOnTarget(*nodes[i], *anchor, mode) : TPlacement{amAddChildLast};
+        mode = placement.mode;
+        ApplyPlacement(placement, targetTree, sourceTree, nodes[i], anchor);
     }
 
-    if (target->isInvisibleRoot())
+    if (anchor->isInvisibleRoot())
         return;
     if (mode == amAddChildLast) {
-        targetTree.expandNode(target);
+        targetTree.expandNode(anchor);
     } else if (TNode *parent = nodes.back()->parent()) {
         TreeOf(parent, targetTree, sourceTree).expandNode(parent);
     }

@@ -18,6 +18,23 @@ bool CanDropOn(const TNode *dragged, const TNode *target);
 // track: the same channel with an audio PID the target does not have yet.
 bool IsNewAudioTrack(const TNode *moved, const TNode *target);
 
+// What a moved node does besides going to its place.
+enum class TPlacementAction {
+    None,
+    BecomesAudioTrack,       // a channel joins the target channel as a further audio track
+    ExchangesDataWithTarget, // an audio track and its channel change places; nothing moves
+};
+
+struct TPlacement {
+    TAttachMode mode = amNoWhere;
+    TPlacementAction action = TPlacementAction::None;
+};
+
+// Where `node` goes relative to `target` (a node, or the invisible root that
+// stands for the top level), by the kinds of the two. A node that no rule
+// places keeps `previous`, the mode of the node moved before it.
+TPlacement PlaceOnTarget(const TNode &node, const TNode &target, TAttachMode previous);
+
 // Places the nodes of `source` (in tree order, none below another) relative
 // to `target`, a node of `targetTree` or null for its top level. The two
 // trees may be one.

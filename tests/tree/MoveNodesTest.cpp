@@ -90,6 +90,59 @@ TEST_F(TreeTest, IsNewAudioTrackNeedsTheSameChannelAndAnAudioPidNotYetThere)
     }
 }
 
+TEST_F(TreeTest, PlaceOnTargetTakesTheFirstRuleThatApplies)
+{
+    BuildTree(tree,
+              "0 R1\n"
+              "  1 Video\n"
+              "    3 News\n"
+              "      5 Main\n"
+              "        7 Track\n"
+              "      5 Joining\n"
+              "      5 Stranger\n"
+              "    3 Sport\n"
+              "0 R2\n");
+    Tune(Find(tree, "Main"), 1, 0x101);
+    Tune(Find(tree, "Track"), 1, 0x102);
+    Tune(Find(tree, "Joining"), 1, 0x103);
+    Tune(Find(tree, "Stranger"), 2, 0x103);
+    // A mode no rule gives, as the one before: a rule that keeps it by mistake shows.
+    constexpr TAttachMode kNoRulesMode = amAddChildFirst;
+    const struct {
+        const char *rule;
+        const char *node;
+        const char *target; // null: the top level
+        TAttachMode previous;
+        TPlacement expected;
+    } cases[] = {
+        {"an equal channel with a new audio PID joins as a track",
+         "Joining",
+         "Main",
+         kNoRulesMode,
+         {amAddChildLast, TPlacementAction::BecomesAudioTrack}},
+        {"an equal channel with tracks goes before", "Main", "Joining", kNoRulesMode, {amInsertBefore}},
+        {"so does another channel", "Stranger", "Main", kNoRulesMode, {amInsertBefore}},
+        {"a category onto a later one of its branch: after it", "News", "Sport", kNoRulesMode, {amInsertAfter}},
+        {"a category onto an earlier one: before it", "Sport", "News", kNoRulesMode, {amInsertBefore}},
+        {"a root onto the top level: first", "R2", nullptr, kNoRulesMode, {amInsertBefore}},
+        {"an audio track onto its channel: they exchange their data",
+         "Track",
+         "Main",
+         kNoRulesMode,
+         {amNoWhere, TPlacementAction::ExchangesDataWithTarget}},
+        {"onto a node of a kind above: last child", "News", "Video", kNoRulesMode, {amAddChildLast}},
+        {"onto a node of a kind below: the mode before", "News", "Main", amInsertAfter, {amInsertAfter}},
+        {"whatever that was", "Sport", "Joining", amNoWhere, {amNoWhere}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rule);
+        const TNode &target = c.target ? *Find(tree, c.target) : *tree.invisibleRoot();
+        const TPlacement placement = PlaceOnTarget(*Find(tree, c.node), target, c.previous);
+        EXPECT_EQ(placement.mode, c.expected.mode);
+        EXPECT_EQ(placement.action, c.expected.action);
+    }
+}
+
 int Lines(const std::string &outline)
 {
     return int(std::count(outline.begin(), outline.end(), '\n'));
