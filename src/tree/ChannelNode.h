@@ -67,9 +67,11 @@ public:
     bool isInvisibleRoot() const { return m_parent == nullptr; }
     int row() const { return m_row; }
     int childCount() const { return static_cast<int>(m_children.size()); }
-    TNode *child(int row) const { return m_children[static_cast<size_t>(row)].get(); }
-    TNode *firstChild() const { return m_children.empty() ? nullptr : m_children.front().get(); }
-    TNode *lastChild() const { return m_children.empty() ? nullptr : m_children.back().get(); }
+    // Inside a layout change a list may hold gaps where nodes left; nothing
+    // may walk it then (the list holds back its signals until the end).
+    TNode *child(int row) const { return held(m_children[static_cast<size_t>(row)].get()); }
+    TNode *firstChild() const { return m_children.empty() ? nullptr : held(m_children.front().get()); }
+    TNode *lastChild() const { return m_children.empty() ? nullptr : held(m_children.back().get()); }
     TNode *nextSibling() const;
     // The next node in tree order (a node before its children) below `top`,
     // or null when the walk leaves it. With `top` null the walk covers the tree.
@@ -107,6 +109,11 @@ public:
 
 private:
     friend class ChannelTree;
+    static TNode *held(TNode *child)
+    {
+        Q_ASSERT_X(child, "TNode", "a walk met a gap a layout change left");
+        return child;
+    }
     enum : quint8 { kSelected = 0x01, kExpanded = 0x02, kCutMark = 0x04, kHidden = 0x08 };
 
     void setState(quint8 state, bool on) { m_states = on ? quint8(m_states | state) : quint8(m_states & ~state); }

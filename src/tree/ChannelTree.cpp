@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -38,12 +39,12 @@ TNode *TNode::nextSibling() const
     if (!m_parent)
         return nullptr;
     const auto next = static_cast<size_t>(m_row) + 1;
-    return next < m_parent->m_children.size() ? m_parent->m_children[next].get() : nullptr;
+    return next < m_parent->m_children.size() ? held(m_parent->m_children[next].get()) : nullptr;
 }
 
 TNode *TNode::nextInTreeOrder(const TNode *top) const
 {
-    return m_children.empty() ? nextAfterSubtree(top) : m_children.front().get();
+    return m_children.empty() ? nextAfterSubtree(top) : held(m_children.front().get());
 }
 
 TNode *TNode::nextAfterSubtree(const TNode *top) const
@@ -80,6 +81,7 @@ ChannelTree::~ChannelTree() = default;
 
 TNode *ChannelTree::appendChild(TNode *parent, std::unique_ptr<TNode> node)
 {
+    Q_ASSERT(m_layoutDepth == 0);
     TNode *container = parentOrTop(parent);
     const int row = container->childCount();
     if (!isUpdating())
@@ -129,7 +131,6 @@ void ChannelTree::clear()
     const bool marked = !m_cutMarked.empty();
     m_cutMarked.clear();
     m_focused = nullptr;
-    m_lookupCache.clear();
     if (!isUpdating())
         endResetModel();
     if (marked)
@@ -138,9 +139,6 @@ void ChannelTree::clear()
 
 void ChannelTree::forgetSubtree(TNode *node)
 {
-    // The cache may point at any root, branch or category; a dangling pointer
-    // there would put the next record into freed memory.
-    m_lookupCache.clear();
     bool marked = false;
     for (TNode *n = node; n; n = n->nextInTreeOrder(node)) {
         if (n->isSelected())
@@ -154,6 +152,14 @@ void ChannelTree::forgetSubtree(TNode *node)
         --m_nodeCount;
     }
     if (marked)
+        tellCutMarksChanged();
+}
+
+void ChannelTree::tellCutMarksChanged()
+{
+    if (m_layoutDepth > 0)
+        m_cutMarksChangedInLayout = true;
+    else
         Q_EMIT cutMarksChanged();
 }
 
@@ -295,7 +301,10 @@ void ChannelTree::setFocusedNode(TNode *node)
     m_focused = node;
     notifyIconChanged(previous);
     notifyIconChanged(node);
-    Q_EMIT focusedNodeChanged(node);
+    if (m_layoutDepth > 0)
+        m_focusChangedInLayout = true;
+    else
+        Q_EMIT focusedNodeChanged(node);
 }
 
 void ChannelTree::notifyIconChanged(const TNode *node)
@@ -456,7 +465,6 @@ void ChannelTree::moveNode(TNode *node, TNode *holder, int row)
         beginMoveRows(indexOf(node->parent()), node->m_row, node->m_row, indexOf(holder), row);
     if (sameHolder && row > node->m_row)
         --row; // the node's own place closes first
-    m_lookupCache.clear();
     attach(holder, row, detach(node));
     if (tell)
         endMoveRows();
@@ -472,7 +480,6 @@ std::unique_ptr<TNode> ChannelTree::takeNode(TNode *node)
 TNode *ChannelTree::insertNode(TNode *holder, int row, std::unique_ptr<TNode> node)
 {
     Q_ASSERT(m_layoutDepth > 0 && holds(holder));
-    m_lookupCache.clear();
     TNode *inserted = attach(holder, row, std::move(node));
     for (TNode *n = inserted; n; n = n->nextInTreeOrder(inserted)) {
         ++m_nodeCount;
@@ -492,7 +499,6 @@ void ChannelTree::reorderChildren(const std::function<void(std::vector<TNode *> 
 {
     Q_ASSERT(m_holders.empty());
     TTreeScope<&ChannelTree::beginLayoutChange, &ChannelTree::endLayoutChange> change(*this);
-    m_lookupCache.clear();
     std::vector<TNode *> children;
     std::vector<std::unique_ptr<TNode>> reordered;
     // Each node is reordered before the walk enters it, so the walk meets
@@ -553,6 +559,10 @@ void ChannelTree::endLayoutChange()
         if (holds(node))
             Q_EMIT nodeExpanded(node);
     }
+    if (std::exchange(m_cutMarksChangedInLayout, false))
+        Q_EMIT cutMarksChanged();
+    if (std::exchange(m_focusChangedInLayout, false))
+        Q_EMIT focusedNodeChanged(m_focused);
     if (m_selectionResetPending && m_selectionChangeDepth == 0)
         selectionChangedInBulk();
 }
@@ -568,22 +578,18 @@ void ChannelTree::notifyDataChanged(const TNode *node)
 void ChannelTree::setName(TNode *node, const QString &name)
 {
     node->data.Name = name;
-    m_lookupCache.clear();
     notifyDataChanged(node);
 }
 
 void ChannelTree::setKind(TNode *node, TNodeKind kind)
 {
     node->kind = kind;
-    m_lookupCache.clear();
     notifyDataChanged(node);
 }
 
 void ChannelTree::swapData(TNode *node, ChannelTree &otherTree, TNode *other)
 {
     std::swap(node->data, other->data);
-    m_lookupCache.clear();
-    otherTree.m_lookupCache.clear();
     notifyDataChanged(node);
     otherTree.notifyDataChanged(other);
 }
@@ -614,7 +620,7 @@ void ChannelTree::markCut(const std::vector<TNode *> &nodes)
         node->setState(TNode::kCutMark, true);
         m_cutMarked.insert(node);
     }
-    Q_EMIT cutMarksChanged(); // once, however many nodes
+    tellCutMarksChanged(); // once, however many nodes
 }
 
 void ChannelTree::clearCutMarks()

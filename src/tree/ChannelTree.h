@@ -2,28 +2,37 @@
 // The model of one channel list. It is the item model the views show; every
 // structural change goes through the few primitives here, which keep the
 // model's signals right, and the editing rules are written on top of them.
+//
+// What the views hear, by the bracket a change runs in:
+//
+// | bracket         | begun by            | the views hear                          |
+// |-----------------|---------------------|-----------------------------------------|
+// | none (a row)    | -                   | each change as it happens               |
+// | update batch    | beginUpdate         | one model reset at its end              |
+// | layout change   | beginLayoutChange   | one layout change at its end, then the  |
+// |                 |                     | arrivals, expansions, cut marks, focus  |
+// |                 |                     | and selection it changed                |
+//
+// | primitive    | no bracket                | update batch   | layout change               |
+// |--------------|---------------------------|----------------|-----------------------------|
+// | appendChild  | rows inserted             | quiet          | not allowed                 |
+// | removeNode   | rows removed              | quiet          | leaves a gap, freed at end  |
+// | moveNode     | rows moved                | quiet          | quiet (no gaps allowed)     |
+// | takeNode     | not allowed               | not allowed    | leaves a gap                |
+// | insertNode   | not allowed               | not allowed    | quiet, told as arrived      |
+// | setSelected  | that node's change        | at the reset   | one selection reset at end  |
+//
+// Gaps close at the end of a layout change; until then nothing may walk the
+// list, which is why every signal that invites a walk waits for the end.
 
 #include "tree/ChannelNode.h"
 
 #include <QAbstractItemModel>
-#include <QByteArray>
 
 #include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
-
-// The root and the category AddChannelRecord looked up last: consecutive
-// records of a file usually share them, which spares the searches. It holds
-// while nodes are only appended; any other change to the tree clears it.
-struct TLookupCache {
-    QByteArray rootText;
-    TNode *root = nullptr;
-    QByteArray categoryText;
-    const TNode *branch = nullptr;
-    TNode *category = nullptr;
-    void clear() { *this = TLookupCache(); }
-};
 
 class ChannelTree : public QAbstractItemModel {
     Q_OBJECT
@@ -139,8 +148,6 @@ public:
     int listCharset() const { return m_listCharset; }
     void setListCharset(int charset) { m_listCharset = charset; }
 
-    TLookupCache &lookupCache() { return m_lookupCache; }
-
     // Between nodes and model indexes.
     QModelIndex indexOf(const TNode *node) const;
     TNode *nodeAt(const QModelIndex &index) const;
@@ -171,8 +178,9 @@ Q_SIGNALS:
 private:
     TNode *parentOrTop(TNode *parent) { return parent ? parent : &m_top; }
     void selectionChangedInBulk();
-    // Takes a subtree's nodes out of the selection, the cut marks, the focus
-    // and the lookup cache.
+    // Tells of changed cut marks now, or at the end of a layout change.
+    void tellCutMarksChanged();
+    // Takes a subtree's nodes out of the selection, the cut marks and the focus.
     void forgetSubtree(TNode *node);
     // Detaches a node from its holder and renumbers the siblings after it.
     static std::unique_ptr<TNode> detach(TNode *node);
@@ -200,11 +208,12 @@ private:
     TNode *m_focused = nullptr;
     std::unordered_set<TNode *> m_selected;
     std::unordered_set<TNode *> m_cutMarked;
-    TLookupCache m_lookupCache;
     // During a layout change: what has left (freed at its end) and arrived.
     std::vector<std::unique_ptr<TNode>> m_leaving;
     std::vector<TNode *> m_arrived;
     std::vector<TNode *> m_expandedInLayout;
+    bool m_cutMarksChangedInLayout = false;
+    bool m_focusChangedInLayout = false;
     std::unordered_set<TNode *> m_holders; // with gaps left by release()
 };
 

@@ -210,4 +210,38 @@ TEST_F(ChannelTreeTest, WalkInTreeOrderStaysInsideASubtree)
     EXPECT_EQ(NodeAt(tree, {0, 0, 1, 2})->nextInTreeOrder(), tree.topLevel(1));
 }
 
+TEST_F(ChannelTreeTest, ListenersWalkWholeListsOnlyOnceALayoutChangeHasEnded)
+{
+    // Moving marked and focused channels into another list: every signal
+    // that invites a walk comes after the change, when no gap is left.
+    AddNode(other, nullptr, nkRoot, "Target");
+    std::vector<TNode *> moving;
+    for (const char *name : {"a", "c"})
+        moving.push_back(Find(tree, name));
+    TNode *b = Find(tree, "b");
+    tree.markCut({moving.front(), b});
+    std::vector<std::string> heard;
+    auto walk = [&](const ChannelTree &list, const char *signal) {
+        int count = 0;
+        for (const TNode *node = list.firstTopLevel(); node; node = node->nextInTreeOrder())
+            ++count;
+        heard.push_back(std::string(signal) + ' ' + std::to_string(count) + '/' + std::to_string(list.nodeCount()));
+    };
+    QObject::connect(&tree, &ChannelTree::cutMarksChanged, [&] { walk(tree, "marks"); });
+    QObject::connect(&tree, &ChannelTree::focusedNodeChanged, [&] { walk(tree, "focus"); });
+    QObject::connect(&tree, &ChannelTree::selectionReset, [&] { walk(tree, "selection"); });
+    QObject::connect(&other, &ChannelTree::nodesArrived, [&] { walk(other, "arrived"); });
+
+    other.beginLayoutChange();
+    tree.beginLayoutChange();
+    for (TNode *node : moving)
+        other.insertNode(other.topLevel(0), other.topLevel(0)->childCount(), tree.takeNode(node));
+    tree.setFocusedNode(b); // as a move's follow-up would
+    EXPECT_TRUE(heard.empty()) << "nothing is told while the lists hold gaps";
+    tree.endLayoutChange();
+    other.endLayoutChange();
+    EXPECT_EQ(heard, (std::vector<std::string>{"marks 18/18", "focus 18/18", "arrived 3/3"}));
+    EXPECT_EQ(tree.cutMarkedNodes(), std::vector<TNode *>{b});
+}
+
 } // namespace
