@@ -1,0 +1,6 @@
+#pragma once
+// The top layer may use every layer below it and any Qt module.
+
+#include "tree/Model.h"
+
+#include <QWidget>

@@ -1,0 +1,3 @@
+#include "channels/Record.h"
+
+#include "Record.h"

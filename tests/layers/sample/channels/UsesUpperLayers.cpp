@@ -1,0 +1,6 @@
+#include "tree/Model.h"
+
+#include "../app/Window.h"
+#include <app/Window.h>
+
+#include <QtGui/QColor>

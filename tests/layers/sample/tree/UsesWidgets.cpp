@@ -1,0 +1,6 @@
+#include "app/Window.h"
+
+#include <QAction>
+#include <QTreeView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets>
