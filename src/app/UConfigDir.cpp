@@ -52,7 +52,7 @@ QString SafeRootSubFolder(QString root)
 QString ApplicationDataFolder(int userMode)
 {
     if (userMode == umPerUser) {
-        const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+        QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
         if (QDir::isAbsolutePath(dataHome))
             return dataHome;
         const QString home = qEnvironmentVariable("HOME");

@@ -52,7 +52,7 @@ QString TuningSummary(const TNode &node)
 void PrintTree(const ChannelTree &tree, QTextStream &out)
 {
     for (const TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder()) {
-        out << QString(node->depth() * 2, QLatin1Char(' ')) << KindWord(node->kind) << " \"" << node->data.Name << '"';
+        out << QStringLiteral("  ").repeated(node->depth()) << KindWord(node->kind) << " \"" << node->data.Name << '"';
         if (node->kind >= nkVideoChannel)
             out << TuningSummary(*node);
         out << '\n';
