@@ -560,7 +560,7 @@ QString TfrmMain::AskSaveFileName()
     for (;;) {
         if (!m_dialogs.askSaveFile(this, m_saveRequest))
             return {};
-        const QString name = WithSaveTypeExtension(m_saveRequest.fileName, m_saveRequest.type);
+        QString name = WithSaveTypeExtension(m_saveRequest.fileName, m_saveRequest.type);
         if (!QFileInfo::exists(name) || m_dialogs.askQuestion(this, windowTitle(), ReplaceFileQuestion(name)))
             return name;
     }

@@ -126,7 +126,7 @@ void EncodeChannelList(TSaveFormat format, const ChannelTree &tree, TSaveSummary
                        const std::function<void(QByteArrayView)> &output)
 {
     // Pieces of a fixed size: a large list never needs its whole file in memory.
-    constexpr qsizetype kPieceSize = 256 * 1024;
+    constexpr qsizetype kPieceSize = qsizetype(256) * 1024;
     QByteArray piece;
     auto passOnWhenFull = [&] {
         if (piece.size() >= kPieceSize) {

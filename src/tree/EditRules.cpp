@@ -38,7 +38,7 @@ TNewGroup NewGroupKind(const TNode *focused)
 QString FreeGroupName(const QString &base, const TNode *holder)
 {
     for (int n = 0;; ++n) {
-        const QString name = base + QLatin1Char(' ') + QString::number(n);
+        QString name = base + QLatin1Char(' ') + QString::number(n);
         bool taken = false;
         for (int i = 0; i < holder->childCount() && !taken; ++i)
             taken = holder->child(i)->data.Name == name;
