@@ -16,19 +16,24 @@
 
 class ListsWindowTest : public MainWindowTest {
 protected:
+    // The window with a list opened on each side from these records.
+    TfrmMain &Open(const std::vector<TChannelRecord> &source, const std::vector<TChannelRecord> &destination)
+    {
+        TfrmMain &window = Window();
+        openAnswers = {files.write("source.dat", BinaryListBytes(source)),
+                       files.write("dest.dat", BinaryListBytes(destination))};
+        Trigger(window.acOpen);
+        Trigger(window.acOpenDest);
+        return window;
+    }
+
     // The source holds Astra with the categories Kids (K1, K2, K3) and Radio
     // (R1); the destination Hotbird with the category Movies (M1).
     TfrmMain &Lists()
     {
-        TfrmMain &window = Window();
-        openAnswers = {
-            files.write(
-                "source.dat",
-                BinaryListBytes({SatChannel("Astra", "Kids", "K1", 1), SatChannel("Astra", "Kids", "K2", 2),
-                                 SatChannel("Astra", "Kids", "K3", 3), RadioChannel("Astra", "Radio", "R1", 4)})),
-            files.write("dest.dat", BinaryListBytes({SatChannel("Hotbird", "Movies", "M1", 9)}))};
-        Trigger(window.acOpen);
-        Trigger(window.acOpenDest);
+        TfrmMain &window = Open({SatChannel("Astra", "Kids", "K1", 1), SatChannel("Astra", "Kids", "K2", 2),
+                                 SatChannel("Astra", "Kids", "K3", 3), RadioChannel("Astra", "Radio", "R1", 4)},
+                                {SatChannel("Hotbird", "Movies", "M1", 9)});
         ExpandTree(window.sourceTree());
         ExpandTree(window.destinationTree());
         QCoreApplication::processEvents();

@@ -1,6 +1,6 @@
 // Searching and sorting the source list through the window.
 
-#include "WindowTestSupport.h"
+#include "ListsWindowTest.h"
 
 #include "../support/Records.h"
 #include "../tree/TreeTestSupport.h"
@@ -11,21 +11,14 @@
 
 namespace {
 
-class SearchSortWindowTest : public MainWindowTest {
+class SearchSortWindowTest : public ListsWindowTest {
 protected:
-    TfrmMain &Lists()
+    TfrmMain &NamedLists()
     {
-        TfrmMain &window = Window();
-        openAnswers = {
-            files.write(
-                "source.dat",
-                BinaryListBytes({SatChannel("Astra", "Kids", "Kika", 1), SatChannel("Astra", "Kids", "Disney", 2),
-                                 SatChannel("Astra", "News", "BBC World", 3),
-                                 SatChannel("Astra", "News", "bbc news", 4), SatChannel("Astra", "Empty", "Gone", 5)})),
-            files.write("dest.dat", BinaryListBytes({SatChannel("Hotbird", "Movies", "M1", 9)}))};
-        Trigger(window.acOpen);
-        Trigger(window.acOpenDest);
-        return window;
+        return Open({SatChannel("Astra", "Kids", "Kika", 1), SatChannel("Astra", "Kids", "Disney", 2),
+                     SatChannel("Astra", "News", "BBC World", 3), SatChannel("Astra", "News", "bbc news", 4),
+                     SatChannel("Astra", "Empty", "Gone", 5)},
+                    {SatChannel("Hotbird", "Movies", "M1", 9)});
     }
 
     // The names the source view shows, in its order, expanded or not.
@@ -46,7 +39,7 @@ protected:
 
 TEST_F(SearchSortWindowTest, SearchStripFiltersTheSourceList)
 {
-    TfrmMain &window = Lists();
+    TfrmMain &window = NamedLists();
     ASSERT_TRUE(window.Panel1->isHidden());
     Trigger(window.acsearch);
     EXPECT_TRUE(window.acsearch->isChecked());
@@ -69,7 +62,7 @@ TEST_F(SearchSortWindowTest, SearchStripFiltersTheSourceList)
 
 TEST_F(SearchSortWindowTest, NodesComingInDuringASearchStayVisible)
 {
-    TfrmMain &window = Lists();
+    TfrmMain &window = NamedLists();
     ChannelTree &source = window.sourceTree();
     ChannelTree &dest = window.destinationTree();
     Trigger(window.acsearch);
@@ -99,7 +92,7 @@ TEST_F(SearchSortWindowTest, NodesComingInDuringASearchStayVisible)
 
 TEST_F(SearchSortWindowTest, SortTogglesBetweenNameAndFileOrder)
 {
-    TfrmMain &window = Lists();
+    TfrmMain &window = NamedLists();
     const std::string fileOrder = Shown(window.treeSource);
     const std::string destBefore = Shown(window.treeDest);
     window.SetActivePane(TfrmMain::TPane::Destination);
