@@ -148,6 +148,14 @@ ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QTreeView
     });
 }
 
+void ChannelTreeView::renameFocusedNode()
+{
+    // Branches keep their names; an edit already open stays as it is.
+    const QModelIndex index = viewIndex(m_tree->focusedNode());
+    if (index.isValid() && (index.flags() & Qt::ItemIsEditable) && !isEditing())
+        edit(index);
+}
+
 void ChannelTreeView::cancelEditing()
 {
     // Editors are the viewport's only children, and a closed one is hidden

@@ -48,6 +48,8 @@ public:
     void setCutPending(bool pending);
     bool isCutPending() const { return m_cutPending; }
     bool isEditing() const { return state() == EditingState; }
+    // Starts a rename in place of the focused node, if it may be renamed.
+    void renameFocusedNode();
     // Ends a rename in place without storing it.
     void cancelEditing();
 

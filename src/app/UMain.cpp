@@ -752,8 +752,7 @@ void TfrmMain::acNewGroupExecute()
 
 void TfrmMain::acRenameExecute()
 {
-    if (TNode *focused = m_destination.focusedNode())
-        treeDest->edit(m_destination.indexOf(focused));
+    treeDest->renameFocusedNode();
 }
 
 void TfrmMain::acDeleteExecute()

@@ -236,6 +236,12 @@ TEST_F(EditingWindowTest, RenameInPlace)
     EXPECT_FALSE(window.sourceTree().flags(window.sourceTree().index(0, 0)) & Qt::ItemIsEditable)
         << "the source list has no renaming";
 
+    // Rename edits the focused node, which may be a branch while a channel is selected.
+    Select(dest, {"M1"});
+    dest.setFocusedNode(Find(dest, "Video"));
+    Trigger(window.acRename);
+    EXPECT_FALSE(window.treeDest->isEditing()) << "branches keep their names";
+
     // With the command disabled, F2 reaches the tree and edits the focused node.
     dest.clearSelection();
     window.runUpdateHandlers();
