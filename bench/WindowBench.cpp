@@ -1,9 +1,11 @@
 // The window on the 100,000-channel list, with the offscreen platform: opening
-// a list until its view is ready, Expand Tree, and one idle round of every
-// update handler with every node of the list selected.
+// a list until its view is ready, Expand Tree, one idle round of every update
+// handler with every node of the list selected, and selecting with the keys.
 
 #include "BenchFiles.h"
+#include "GeneratedList.h"
 
+#include "app/ChannelTreeView.h"
 #include "app/UMain.h"
 #include "tree/ChannelListFile.h"
 
@@ -11,8 +13,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
+#include <QTest>
 #include <QTreeView>
 
 #include <memory>
@@ -116,6 +120,39 @@ void BM_ProxyModelKeystroke(benchmark::State &state)
     }
 }
 
+// Shift+End from the first channel of a list of one category of `range(0)`
+// channels, as the user presses it: every row to the end is taken from the
+// view and kept to the level of the last one.
+void BM_ShiftEndSelectsACategory(benchmark::State &state)
+{
+    TListShape shape;
+    shape.roots = 1;
+    shape.categoriesPerRoot = 1;
+    shape.channels = int(state.range(0));
+    const QString folder = BenchFilePath(QStringLiteral("category-%1").arg(shape.channels));
+    QDir().mkpath(folder);
+    const QString list = WriteGeneratedChannelList(folder, shape);
+    TUserDialogs dialogs = TUserDialogs::Standard();
+    dialogs.askOpenFile = [&list](QWidget *, const QString &, const QString &) { return list; };
+    TfrmMain window(QString(), dialogs);
+    window.show();
+    window.acOpen->trigger();
+    window.acExpand->trigger();
+    QCoreApplication::processEvents();
+    ChannelTree &tree = window.sourceTree();
+    TNode *first = tree.firstTopLevel()->child(0)->child(0)->child(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree.clearSelection();
+        window.treeSource->focusNode(first);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        QTest::keyClick(window.treeSource, Qt::Key_End, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+    }
+    state.counters["selected"] = tree.selectedCount();
+}
+
 } // namespace
 
 BENCHMARK(BM_BareLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -124,3 +161,4 @@ BENCHMARK(BM_ExpandTree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_UpdateHandlersAllSelected)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProxyModelKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShiftEndSelectsACategory)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -383,12 +383,16 @@ void ChannelTreeView::mousePressEvent(QMouseEvent *event)
 
 void ChannelTreeView::mirrorNode(TNode *node, bool selected)
 {
+    if (m_mirroring)
+        return; // the change came from this view
     TFlagGuard guard(m_mirroring);
     selectionModel()->select(viewIndex(node), selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
 void ChannelTreeView::mirrorSelection()
 {
+    if (m_mirroring)
+        return; // the change came from this view
     // Selected rows next to each other in the view become one range; a node
     // the view does not show has no row.
     QItemSelection selection;
@@ -439,7 +443,11 @@ void ChannelTreeView::takeUserSelection(const QItemSelection &selected, const QI
 {
     if (m_mirroring)
         return;
+    // The view shows this selection already: the list takes it as one change,
+    // which the view does not mirror back (row by row, a range of n rows would
+    // cost n selections of the view, each copying the whole).
     TFlagGuard guard(m_mirroring);
+    TSelectionChange change(*m_tree);
     for (const QModelIndex &index : deselected.indexes())
         m_tree->setSelected(nodeAt(index), false);
     for (const QModelIndex &index : selected.indexes())
