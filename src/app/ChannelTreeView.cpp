@@ -57,7 +57,7 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::paint(painter, option, index);
-        if (m_view->hasDropTarget() && m_view->dropTarget() && m_view->dropTarget() == m_view->nodeAt(index))
+        if (m_view->dropTarget() && m_view->dropTarget() == m_view->nodeAt(index))
             DrawDropFrame(painter, option.rect.adjusted(0, 0, -1, -1), option.palette);
     }
 

@@ -156,18 +156,20 @@ TNode *FollowUpNode(const std::vector<TNode *> &nodes)
     if (nodes.empty())
         return nullptr;
     // What a search hides is passed over: the user does not see it.
-    TNode *followUp = nullptr;
     const TNode *last = nodes.back();
-    for (TNode *next = last->nextSibling(); next && !followUp; next = next->nextSibling())
-        followUp = next->isVisible() ? next : nullptr;
+    for (TNode *next = last->nextSibling(); next; next = next->nextSibling()) {
+        if (next->isShown())
+            return next;
+    }
     const TNode *first = nodes.front();
-    for (int row = first->row() - 1; row >= 0 && !followUp; --row)
-        followUp = first->holder()->child(row)->isVisible() ? first->holder()->child(row) : nullptr;
-    if (!followUp)
-        followUp = last->parent();
-    while (followUp && !followUp->isShown())
-        followUp = followUp->parent();
-    return followUp;
+    for (int row = first->row() - 1; row >= 0; --row) {
+        if (TNode *previous = first->holder()->child(row); previous->isShown())
+            return previous;
+    }
+    TNode *above = last->parent();
+    while (above && !above->isShown())
+        above = above->parent();
+    return above;
 }
 
 TNode *OtherListTarget(const ChannelTree &other)

@@ -49,6 +49,18 @@ private:
     QByteArray m_long;
 };
 
+// Takes the nodes that are not shown out of the selection and the focus.
+void LeaveHiddenOutOfSelection(ChannelTree &tree)
+{
+    TSelectionChange change(tree);
+    for (TNode *node : tree.selectedNodes()) {
+        if (!node->isShown())
+            tree.setSelected(node, false);
+    }
+    if (tree.focusedNode() && !tree.focusedNode()->isShown())
+        tree.setFocusedNode(nullptr);
+}
+
 } // namespace
 
 QByteArray SearchKey(const QString &boxText)
@@ -89,15 +101,4 @@ int ApplySearch(ChannelTree &tree, const QByteArray &key)
     }
     LeaveHiddenOutOfSelection(tree);
     return hidden;
-}
-
-void LeaveHiddenOutOfSelection(ChannelTree &tree)
-{
-    TSelectionChange change(tree);
-    for (TNode *node : tree.selectedNodes()) {
-        if (!node->isShown())
-            tree.setSelected(node, false);
-    }
-    if (tree.focusedNode() && !tree.focusedNode()->isShown())
-        tree.setFocusedNode(nullptr);
 }

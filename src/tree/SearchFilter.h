@@ -16,6 +16,3 @@ QByteArray SearchKey(const QString &boxText);
 // A node that ends up hidden leaves the selection and the focus. Returns how
 // many nodes are hidden afterwards.
 int ApplySearch(ChannelTree &tree, const QByteArray &key);
-
-// Takes the nodes that are not shown out of the selection and the focus.
-void LeaveHiddenOutOfSelection(ChannelTree &tree);
