@@ -1,11 +1,30 @@
 // The main of the benchmarks that drive windows: the offscreen platform, so
 // that they run without a display.
 
+#include "OffscreenBench.h"
+
 #include "app/UConfigDir.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+
+#include <vector>
+
+namespace {
+
+std::vector<std::function<void()>> &CleanUps()
+{
+    static std::vector<std::function<void()>> cleanUps;
+    return cleanUps;
+}
+
+} // namespace
+
+void AtBenchEnd(std::function<void()> cleanUp)
+{
+    CleanUps().push_back(std::move(cleanUp));
+}
 
 int main(int argc, char **argv)
 {
@@ -15,5 +34,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (const auto &cleanUp : CleanUps())
+        cleanUp();
     return 0;
 }

@@ -18,7 +18,7 @@ constexpr int kTuningRole = Qt::UserRole + 1;
 // Records come grouped by category, so the category of the record before is
 // tried first, and the hashes by 8-bit text are asked only on a change; each
 // text is converted once. The items are put together outside the model, which
-// then takes all roots at once: one signal instead of one an item.
+// then takes them root by root: a signal a root instead of one an item.
 class TStandardItemBuilder {
 public:
     void add(const TChannelRecord &record);
@@ -97,5 +97,9 @@ void ReadIntoStandardItemModel(QByteArrayView fileBytes, QStandardItemModel &mod
         if (NormaliseBinaryRecord(record))
             builder.add(record);
     });
-    model.invisibleRootItem()->appendRows(builder.roots());
+    // Root by root: appendRows on the invisible root leaves the items below
+    // the roots without their model, so that they would tell no view of
+    // their changes.
+    for (QStandardItem *root : builder.roots())
+        model.appendRow(root);
 }
