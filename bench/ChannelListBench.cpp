@@ -1,8 +1,8 @@
 // Loading and saving a list of 100,000 channels and 10,000 audio tracks in
 // each format; the binary list beside its floors (the least the work can
 // cost) and the load beside a QStandardItemModel of the same nodes; reading
-// INI text on its own; sorting the list by name and back into the order of
-// the file; then the heap a loaded list holds.
+// INI text and the tab-separated records on their own; sorting the list by
+// name and back into the order of the file; then the heap a loaded list holds.
 
 #include "BenchFiles.h"
 #include "GeneratedList.h"
@@ -12,6 +12,7 @@
 
 #include "channels/AtomicFile.h"
 #include "channels/IniText.h"
+#include "channels/TabSeparatedFile.h"
 #include "tree/ChannelListFile.h"
 #include "tree/ChannelTree.h"
 #include "tree/SortList.h"
@@ -97,6 +98,16 @@ void BM_ParseIniText(benchmark::State &state)
     const QByteArray text = ReadBenchFile(ListPath(TSaveFormat::Ini));
     for (auto _ : state)
         benchmark::DoNotOptimize(TIniText::parse(text));
+    CountRecords(state);
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+
+// The records of the tab-separated file, without the tree.
+void BM_ReadTabSeparated(benchmark::State &state)
+{
+    const QByteArray text = ReadBenchFile(ListPath(TSaveFormat::TabSeparated));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadTabSeparatedRecords(text));
     CountRecords(state);
     state.SetBytesProcessed(state.iterations() * text.size());
 }
@@ -212,6 +223,7 @@ BENCHMARK(BM_LoadFloor)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 BENCHMARK(BM_LoadQStandardItemModel)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 BENCHMARK(BM_SaveList)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)->DenseRange(0, 2);
 BENCHMARK(BM_ParseIniText)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+BENCHMARK(BM_ReadTabSeparated)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 BENCHMARK(BM_SortList)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)->ArgName("byName")->Arg(1)->Arg(0);
 // The heap counts are exact: one run is enough.

@@ -1,6 +1,5 @@
 #include "FuzzSupport.h"
 
-#include "channels/TabSeparatedFile.h"
 #include "tree/TextListImport.h"
 
 #include <QBuffer>
@@ -38,7 +37,7 @@ bool LoadFormat(TSaveFormat format, const QByteArray &bytes, ChannelTree &tree)
         return ReadBinaryChannelList(buffer, tree) == TLoadOutcome::Loaded;
     }
     case TSaveFormat::Ini: return ImportIniText(bytes, tree);
-    case TSaveFormat::TabSeparated: return ImportIniText(TabSeparatedToIni(bytes), tree);
+    case TSaveFormat::TabSeparated: return ImportTabSeparatedText(bytes, tree);
     }
     return false;
 }

@@ -76,21 +76,19 @@ void AppendNumber(QByteArray &out, Number number)
 }
 
 // For reading: the value that counts for each field, from one pass over the keys.
-using TFieldValues = std::array<std::optional<QByteArrayView>, kChannelFieldCount>;
-
-TFieldValues CollectFieldValues(const TIniSection &section)
+TChannelFieldTexts CollectFieldTexts(const TIniSection &section)
 {
-    TFieldValues values;
+    TChannelFieldTexts texts;
     for (const TIniEntry &entry : section.entries) {
         if (const auto field = ChannelFieldForKey(entry.key))
-            values[static_cast<size_t>(*field)] = entry.value;
+            texts[static_cast<size_t>(*field)] = entry.value;
     }
-    return values;
+    return texts;
 }
 
-qint64 NumberOrMissing(const TFieldValues &values, TChannelField field)
+qint64 NumberOrMissing(const TChannelFieldTexts &texts, TChannelField field)
 {
-    const auto &text = values[static_cast<size_t>(field)];
+    const auto &text = texts[static_cast<size_t>(field)];
     const auto number = text ? ParseIniInt32(*text) : std::nullopt;
     return number ? *number : Spec(field).missing;
 }
@@ -161,17 +159,16 @@ void AppendChannelField(QByteArray &out, const TChannelRecord &record, TChannelF
     AppendNumber(out, NumberAt(record, Spec(field)));
 }
 
-std::optional<TChannelRecord> ReadIniChannel(const TIniSection &section)
+std::optional<TChannelRecord> ReadChannelFields(const TChannelFieldTexts &texts)
 {
-    const TFieldValues values = CollectFieldValues(section);
-    auto text = [&values](TChannelField field, QByteArrayView missing) {
-        const auto &value = values[static_cast<size_t>(field)];
-        return value ? *value : missing;
+    auto textOr = [&texts](TChannelField field, QByteArrayView missing) {
+        const auto &text = texts[static_cast<size_t>(field)];
+        return text ? *text : missing;
     };
 
     TChannelRecord record = ZeroChannelRecord();
     // The tuner type first: it decides how Polarity reads.
-    StoreNumber(record, Spec(TChannelField::TunerType), NumberOrMissing(values, TChannelField::TunerType));
+    StoreNumber(record, Spec(TChannelField::TunerType), NumberOrMissing(texts, TChannelField::TunerType));
     for (int i = 0; i < kChannelFieldCount; ++i) {
         const auto field = static_cast<TChannelField>(i);
         const TFieldSpec &spec = Spec(field);
@@ -180,31 +177,36 @@ std::optional<TChannelRecord> ReadIniChannel(const TIniSection &section)
         case TChannelField::Name: // after Root and Category, whose spare bytes take a long name's rest
             break;
         case TChannelField::Frequency: {
-            const auto &value = values[size_t(i)];
-            const auto number = value ? ParseIniInt64(*value) : std::nullopt;
+            const auto &text = texts[size_t(i)];
+            const auto number = text ? ParseIniInt64(*text) : std::nullopt;
             StoreNumber(record, spec, number.value_or(spec.missing));
             break;
         }
         case TChannelField::Polarity:
             if (record.Tuning.TunerType == 1)
-                record.Tuning.Polarity = text(field, "h") == "v" ? 1 : 0;
+                record.Tuning.Polarity = textOr(field, "h") == "v" ? 1 : 0;
             else
-                StoreNumber(record, spec, NumberOrMissing(values, field));
+                StoreNumber(record, spec, NumberOrMissing(texts, field));
             break;
-        case TChannelField::FEC: StoreNumber(record, spec, NumberOrMissing(values, field) + 1); break;
-        case TChannelField::Root: record.Root.setText(text(field, "Root")); break;
-        case TChannelField::Category: record.Category.setText(text(field, "Standard")); break;
-        case TChannelField::Language: SetLanguage(text(field, {}), record.Tuning.Language); break;
-        default: StoreNumber(record, spec, NumberOrMissing(values, field)); break;
+        case TChannelField::FEC: StoreNumber(record, spec, NumberOrMissing(texts, field) + 1); break;
+        case TChannelField::Root: record.Root.setText(textOr(field, "Root")); break;
+        case TChannelField::Category: record.Category.setText(textOr(field, "Standard")); break;
+        case TChannelField::Language: SetLanguage(textOr(field, {}), record.Tuning.Language); break;
+        default: StoreNumber(record, spec, NumberOrMissing(texts, field)); break;
         }
     }
-    SetRecordName(record, text(TChannelField::Name, {}));
+    SetRecordName(record, textOr(TChannelField::Name, {}));
 
     UpdatePidFlags(record.Tuning);
     if (record.Tuning.Frequency == 0)
         return std::nullopt;
     NormaliseTextRecord(record.Tuning);
     return record;
+}
+
+std::optional<TChannelRecord> ReadIniChannel(const TIniSection &section)
+{
+    return ReadChannelFields(CollectFieldTexts(section));
 }
 
 QByteArray IniChannelSectionName(int index)

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <optional>
 
 // The fields of the text formats, in the order the INI file writes them.
@@ -52,8 +53,16 @@ std::optional<TChannelField> ChannelFieldForKey(QByteArrayView key);
 // texts never hold a tab, line break or zero byte, which would break the file.
 void AppendChannelField(QByteArray &out, const TChannelRecord &record, TChannelField field, bool signedNumbers = false);
 
-// The record of one section with its defaults and conversions, normalised for
-// the tree; none when its Frequency is 0 (or missing), which ends an import.
+// The text of each field of one record as read, trimmed; none where the file
+// gives the field no value.
+using TChannelFieldTexts = std::array<std::optional<QByteArrayView>, kChannelFieldCount>;
+
+// The record of the field texts with their defaults and conversions,
+// normalised for the tree; none when its Frequency is 0 (or missing), which
+// ends an import. Both text formats read their records this way.
+std::optional<TChannelRecord> ReadChannelFields(const TChannelFieldTexts &texts);
+
+// The record of one section: its last key of each field, read as above.
 std::optional<TChannelRecord> ReadIniChannel(const TIniSection &section);
 
 // The name of the section of record `index`: Channel0, Channel1, ...

@@ -81,16 +81,26 @@ std::optional<qint64> ParseDecimal(QByteArrayView text, qint64 min, qint64 max)
     return negative ? value : -value;
 }
 
-// A text trimmed of spaces and control characters at both ends.
-QByteArrayView TrimIni(QByteArrayView text)
+// A text trimmed of spaces and control characters at its start, its end or both.
+QByteArrayView TrimIniStart(QByteArrayView text)
 {
     qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && IsBlank(text[begin]))
+    while (begin < text.size() && IsBlank(text[begin]))
         ++begin;
-    while (end > begin && IsBlank(text[end - 1]))
+    return text.sliced(begin);
+}
+
+QByteArrayView TrimIniEnd(QByteArrayView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && IsBlank(text[end - 1]))
         --end;
-    return text.sliced(begin, end - begin);
+    return text.first(end);
+}
+
+QByteArrayView TrimIni(QByteArrayView text)
+{
+    return TrimIniStart(TrimIniEnd(text));
 }
 
 } // namespace
@@ -202,6 +212,39 @@ TIniText TIniText::parse(const QByteArray &text)
         return true;
     });
     return ini;
+}
+
+// The line "name=value" is trimmed as a whole: the name at its start, the
+// value at its end. Then a comment starts with ";" and a section header with
+// "[" and ends with "]", before anything else; else the first "=" ends the key.
+TIniNameRule::TIniNameRule(QByteArrayView name)
+{
+    name = TrimIniStart(name);
+    if (name.startsWith(';'))
+        return;
+    m_bracketed = name.startsWith('[');
+    const qsizetype equals = name.indexOf('=');
+    if (equals < 0) {
+        m_key = TrimIniEnd(name);
+        return;
+    }
+    m_key = TrimIniEnd(name.first(equals));
+    m_nameRest = TrimIniStart(name.sliced(equals + 1));
+}
+
+bool TIniNameRule::startsSection(QByteArrayView value) const
+{
+    return m_bracketed && TrimIniEnd(value).endsWith(']');
+}
+
+QByteArrayView TIniNameRule::entryValue(QByteArrayView value, QByteArray &joined) const
+{
+    if (!m_nameRest)
+        return TrimIni(value);
+    joined = m_nameRest->toByteArray();
+    joined += '=';
+    joined += TrimIniEnd(value);
+    return joined;
 }
 
 size_t TIniText::TFoldedHash::operator()(QByteArrayView name) const noexcept

@@ -70,6 +70,29 @@ private:
     std::unordered_map<QByteArrayView, size_t, TFoldedHash, TFoldedEqual> m_index;
 };
 
+// The lines "name=value" of one name, whose values come one by one, as a
+// column of a tab-separated file gives them: what the reading above makes of
+// each, worked out once for the name. The name's first "=" ends the key; the
+// rest of the name goes in front of the value. The rule keeps views into the
+// name.
+class TIniNameRule {
+public:
+    explicit TIniNameRule(QByteArrayView name);
+
+    // The key of the entries; empty when the lines give none (a comment, no key).
+    QByteArrayView key() const { return m_key; }
+    // Whether the line with this value is a section header instead, "[name=value]".
+    bool startsSection(QByteArrayView value) const;
+    // The entry's value: the value trimmed, joined to the rest of a name
+    // that holds "=". `joined` keeps the bytes of a joined value.
+    QByteArrayView entryValue(QByteArrayView value, QByteArray &joined) const;
+
+private:
+    QByteArrayView m_key;
+    std::optional<QByteArrayView> m_nameRest; // after the name's first "="
+    bool m_bracketed = false;                 // the name starts with "["
+};
+
 // Numbers of INI values: decimal with an optional sign, or "$" / "0x" and up
 // to 8 hex digits whose 32 bits are taken as they are. None when malformed.
 std::optional<qint32> ParseIniInt32(QByteArrayView text);

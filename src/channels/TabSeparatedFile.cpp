@@ -3,7 +3,9 @@
 #include "channels/IniChannelFile.h"
 #include "channels/IniText.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,44 +48,114 @@ const TColumn kColumns[] = {
     {"DiSEqCValue", TChannelField::DiSEqCValue},
 };
 
-// The fields of a line. An empty field after a final tab is no field, so an
-// empty line has none.
-std::vector<QByteArrayView> SplitFields(QByteArrayView line)
+// Calls onField for each field of a line while it returns true. An empty
+// field after a final tab is no field, so an empty line has none.
+template <typename FieldFunction>
+void ForEachField(QByteArrayView line, FieldFunction onField)
 {
-    std::vector<QByteArrayView> fields;
-    qsizetype start = 0;
-    for (qsizetype tab = line.indexOf('\t'); tab >= 0; tab = line.indexOf('\t', start)) {
-        fields.push_back(line.sliced(start, tab - start));
-        start = tab + 1;
+    const char *field = line.data();
+    const char *const end = field + line.size();
+    while (field < end) {
+        const char *fieldEnd = field;
+        while (fieldEnd < end && *fieldEnd != '\t')
+            ++fieldEnd;
+        if (!onField(QByteArrayView(field, fieldEnd - field)) || fieldEnd == end)
+            return;
+        field = fieldEnd + 1;
     }
-    if (start < line.size())
-        fields.push_back(line.sliced(start));
-    return fields;
+}
+
+size_t FieldCount(QByteArrayView line)
+{
+    size_t count = 0;
+    ForEachField(line, [&count](QByteArrayView) {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+// What a column gives each record, from its name in the header.
+struct TColumnRule {
+    TIniNameRule line;
+    std::optional<TChannelField> field; // none: the record takes nothing from it
+};
+
+std::vector<TColumnRule> ColumnRules(QByteArrayView header)
+{
+    std::vector<TColumnRule> columns;
+    ForEachField(header, [&columns](QByteArrayView name) {
+        const TIniNameRule line(name);
+        columns.push_back({line, ChannelFieldForKey(line.key())});
+        return true;
+    });
+    return columns;
+}
+
+// Reads the data lines under one header.
+class TDataLineReader {
+public:
+    explicit TDataLineReader(std::vector<TColumnRule> columns)
+        : m_columns(std::move(columns)), m_joined(m_columns.size())
+    {}
+
+    // Whether the line has no more values than the header has names.
+    bool fits(QByteArrayView line) const { return FieldCount(line) <= m_columns.size(); }
+
+    // The field texts of a line; none when it does not fit. The texts stay
+    // valid until the next line is read.
+    std::optional<TChannelFieldTexts> fieldTexts(QByteArrayView line);
+
+private:
+    std::vector<TColumnRule> m_columns;
+    std::vector<QByteArray> m_joined; // per column: a value joined to its name's rest
+};
+
+std::optional<TChannelFieldTexts> TDataLineReader::fieldTexts(QByteArrayView line)
+{
+    TChannelFieldTexts texts;
+    size_t column = 0;
+    bool fits = true;
+    // A value read as a section header takes the rest of the line out of the record.
+    bool inRecord = true;
+    ForEachField(line, [&](QByteArrayView value) {
+        fits = column < m_columns.size();
+        if (!fits)
+            return false;
+        const TColumnRule &rule = m_columns[column];
+        inRecord = inRecord && !rule.line.startsSection(value);
+        if (inRecord && rule.field)
+            texts[static_cast<size_t>(*rule.field)] = rule.line.entryValue(value, m_joined[column]);
+        ++column;
+        return true;
+    });
+    return fits ? std::optional(texts) : std::nullopt;
 }
 
 } // namespace
 
-QByteArray TabSeparatedToIni(QByteArrayView text)
+std::optional<std::vector<TChannelRecord>> ReadTabSeparatedRecords(QByteArrayView text)
 {
     const std::vector<QByteArrayView> lines = SplitIniLines(text);
     if (lines.size() < 2)
-        return {};
-    const std::vector<QByteArrayView> names = SplitFields(lines.front());
-    QByteArray ini;
-    ini.reserve(text.size() * 2);
-    for (size_t k = 1; k < lines.size(); ++k) {
-        const std::vector<QByteArrayView> values = SplitFields(lines[k]);
-        if (values.size() > names.size())
-            return {};
-        ini += "[Channel" + QByteArray::number(qulonglong(k - 1)) + "]\r\n";
-        for (size_t j = 0; j < values.size(); ++j) {
-            ini += names[j];
-            ini += '=';
-            ini += values[j];
-            ini += "\r\n";
-        }
+        return std::nullopt;
+    TDataLineReader reader(ColumnRules(lines.front()));
+    std::vector<TChannelRecord> records;
+    auto line = lines.begin() + 1;
+    for (; line != lines.end(); ++line) {
+        const auto texts = reader.fieldTexts(*line);
+        if (!texts)
+            return std::nullopt;
+        const auto record = ReadChannelFields(*texts);
+        if (!record)
+            break;
+        records.push_back(*record);
     }
-    return ini;
+    // The lines after the first that is no channel give nothing, but one with
+    // too many values still rejects the file.
+    if (!std::all_of(line, lines.end(), [&reader](QByteArrayView rest) { return reader.fits(rest); }))
+        return std::nullopt;
+    return records;
 }
 
 QByteArray TabSeparatedHeader()

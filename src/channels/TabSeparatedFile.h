@@ -1,16 +1,23 @@
 #pragma once
 // The tab-separated channel file: a header line naming the columns, then a
-// line per record. It is read by turning it into INI text.
+// line per record. Each value reads as the line "name=value", with the name of
+// its column, would read in an INI section of the record.
 
 #include "channels/UTuner.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 
-// The INI text for a tab-separated file: a section Channel<k> per data line,
-// keyed by the column names. Empty when there is no data line or a line has
-// more values than the header has names.
-QByteArray TabSeparatedToIni(QByteArrayView text);
+#include <optional>
+#include <vector>
+
+// The records of a tab-separated text in file order, up to the first line
+// that is no channel (no frequency; an empty line). Columns go by name, in any
+// order, compared as INI keys; of two of one name the later counts, and
+// unknown names are ignored. Lines are split as INI text is; an empty value
+// after a final tab is no value. None when the text has no line after the
+// header or any line has more values than the header has names.
+std::optional<std::vector<TChannelRecord>> ReadTabSeparatedRecords(QByteArrayView text);
 
 // The header line the program writes: 30 column names, CR LF.
 QByteArray TabSeparatedHeader();

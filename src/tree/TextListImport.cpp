@@ -37,7 +37,7 @@ bool ImportTextList(const QString &path, ChannelTree &tree)
     const QByteArray bytes = ReadWholeFile(path);
     // A ".txt" file is whichever of the two forms its first line shows.
     const bool ini = extension == QLatin1String(".ini") || (txt && StartsWithIniSection(bytes));
-    return ImportIniText(ini ? bytes : TabSeparatedToIni(bytes), tree);
+    return ini ? ImportIniText(bytes, tree) : ImportTabSeparatedText(bytes, tree);
 }
 
 bool ImportIniText(const QByteArray &text, ChannelTree &tree)
@@ -60,4 +60,16 @@ bool ImportIniText(const QByteArray &text, ChannelTree &tree)
             return true;
         builder.AddLoadedRecord(*record);
     }
+}
+
+bool ImportTabSeparatedText(QByteArrayView text, ChannelTree &tree)
+{
+    const auto records = ReadTabSeparatedRecords(text);
+    if (!records)
+        return false;
+    TUpdateBatch batch(tree);
+    TTreeBuilder builder(tree);
+    for (const TChannelRecord &record : *records)
+        builder.AddLoadedRecord(record);
+    return true;
 }

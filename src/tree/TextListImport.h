@@ -4,6 +4,7 @@
 #include "tree/ChannelTree.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // Reads an INI (".ini"), tab-separated (".csv") or either (".txt", by its
@@ -15,3 +16,7 @@ bool ImportTextList(const QString &path, ChannelTree &tree);
 // The INI channel text: sections Channel0, Channel1, ... up to the first one
 // that is missing or has no frequency. True when the text had a line.
 bool ImportIniText(const QByteArray &text, ChannelTree &tree);
+
+// The tab-separated channel text: a line per record up to the first that is
+// no channel. False when the text is no list (ReadTabSeparatedRecords).
+bool ImportTabSeparatedText(QByteArrayView text, ChannelTree &tree);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +41,42 @@ TEST(IniText, ReadingRules)
         ASSERT_NE(section, nullptr) << c.description;
         const auto value = section->find(c.key);
         EXPECT_EQ(value ? Str(*value) : std::string("<none>"), c.expected) << c.description;
+    }
+}
+
+// What a section [A] with the one line makes of it.
+std::string ReadAsWholeLine(const QByteArray &line)
+{
+    const TIniText ini = TIniText::parse("[A]\r\n" + line + "\r\n");
+    if (ini.sections().size() > 1)
+        return "<section>";
+    const std::vector<TIniEntry> &entries = ini.section("A")->entries;
+    return entries.empty() ? "<nothing>" : Str(entries.front().key) + '|' + Str(entries.front().value);
+}
+
+std::string ReadByNameRule(const TIniNameRule &rule, QByteArrayView value)
+{
+    if (rule.startsSection(value))
+        return "<section>";
+    if (rule.key().isEmpty())
+        return "<nothing>";
+    QByteArray joined;
+    return Str(rule.key()) + '|' + Str(rule.entryValue(value, joined));
+}
+
+// The rule worked out from a name alone reads every line "name=value" as the
+// whole line reads: each awkward name with each awkward value.
+TEST(IniText, NameRuleReadsAsTheWholeLine)
+{
+    const char *names[] = {"k",  " k ", "k=a", "k= a =b", "k=",  " =v",  "",     " \x01 ",
+                           ";k", " ;k", "[s",  " [s",     "[s]", "[s=t", "\xA0k"};
+    const char *values[] = {"v", " v ", "", "  ", "]", "x] ", "=", ";v", "[v]", "\x01v\x7f", "\xFF"};
+    for (const char *name : names) {
+        const TIniNameRule rule(name);
+        for (const char *value : values) {
+            const QByteArray line = QByteArray(name) + '=' + value;
+            EXPECT_EQ(ReadByNameRule(rule, value), ReadAsWholeLine(line)) << line.toStdString();
+        }
     }
 }
 

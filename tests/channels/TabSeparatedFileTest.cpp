@@ -1,35 +1,64 @@
 #include "channels/TabSeparatedFile.h"
 
-#include "channels/IniChannelFile.h"
-#include "channels/IniText.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
-TEST(TabSeparatedFile, ConvertsToIniText)
+// The records as "name:frequency" in file order, or "<rejected>".
+std::string Outcome(const std::optional<std::vector<TChannelRecord>> &records)
+{
+    if (!records)
+        return "<rejected>";
+    std::string outcome;
+    for (const TChannelRecord &record : *records) {
+        if (!outcome.empty())
+            outcome += ' ';
+        outcome += record.Name.text().toStdString() + ':' + std::to_string(record.Tuning.Frequency);
+    }
+    return outcome;
+}
+
+// The outcomes the earlier reading gave, which turned the text into INI lines
+// "name=value", a section per data line, and read those.
+TEST(TabSeparatedFile, ReadsEachValueAsTheIniLineOfItsColumn)
 {
     const struct {
         const char *description;
         QByteArray text;
-        const char *ini;
+        const char *outcome;
     } cases[] = {
-        {"one data line", "Name\tFrequency\r\nZDF\t11836\r\n", "[Channel0]\r\nName=ZDF\r\nFrequency=11836\r\n"},
-        {"LF and CR line ends", "A\tB\nx\ty\rz\n", "[Channel0]\r\nA=x\r\nB=y\r\n[Channel1]\r\nA=z\r\n"},
-        {"empty line gives an empty section", "A\r\nx\r\n\r\ny\r\n",
-         "[Channel0]\r\nA=x\r\n[Channel1]\r\n[Channel2]\r\nA=y\r\n"},
-        {"empty names stay in place", "A\t\tC\r\n1\t2\t3\r\n", "[Channel0]\r\nA=1\r\n=2\r\nC=3\r\n"},
-        {"final tab adds no name", "A\tB\t\r\n1\t2\r\n", "[Channel0]\r\nA=1\r\nB=2\r\n"},
-        {"more values than names", "A\tB\r\n1\t2\r\n1\t2\t3\r\n", ""},
-        {"empty header, then a value", "\r\n1\r\n", ""},
-        {"header only", "A\tB\r\n", ""},
-        {"empty file", "", ""},
-        {"byte-order mark", "\xEF\xBB\xBFName\r\nx\r\n", "[Channel0]\r\nName=x\r\n"},
+        {"one data line", "Name\tFrequency\r\nZDF\t11836\r\n", "ZDF:11836"},
+        {"columns in any order, any letter case, unknown ones ignored",
+         "frequency\tUnknown\tSatModulationSystem\tNAME\r\n11836\tx\t9\tZDF\r\n", "ZDF:11836"},
+        {"a later column of the same name counts where the line reaches it",
+         "Name\tFrequency\tname\r\na\t1\tb\r\nc\t2\r\n", "b:1 c:2"},
+        {"fewer values: the rest take their defaults", "Frequency\tName\r\n1\r\n", ":1"},
+        {"values trimmed of spaces and control characters, quotes kept",
+         "Name\tFrequency\r\n \x01\"a b\" \x7f \t 12 \r\n", "\"a b\" \x7f:12"},
+        {"bytes above 0x7F are text", "Name\tFrequency\r\n \xE4\xA0\xFF \t1\r\n", "\xE4\xA0\xFF:1"},
+        {"CR LF, LF and CR line ends", "Name\tFrequency\ra\t1\nb\t2\r\nc\t3\n", "a:1 b:2 c:3"},
+        {"LF CR is two line ends: the empty line between ends the records", "Name\tFrequency\na\t1\n\rb\t2\n", "a:1"},
+        {"frequency 0 ends the records", "Name\tFrequency\r\na\t1\r\nb\t0\r\nc\t3\r\n", "a:1"},
+        {"a final tab adds no value", "Name\tFrequency\r\na\t1\t\r\n", "a:1"},
+        {"more values than names", "Name\tFrequency\r\na\t1\r\nb\t2\tx\r\n", "<rejected>"},
+        {"more values than names after the records ended", "Name\tFrequency\r\na\t1\r\n\r\nb\t2\tx\r\n", "<rejected>"},
+        {"empty header, empty line", "\r\n\r\n", ""},
+        {"empty header, then a value", "\r\n1\r\n", "<rejected>"},
+        {"header only", "Name\tFrequency\r\n", "<rejected>"},
+        {"empty text", "", "<rejected>"},
+        {"byte-order mark", "\xEF\xBB\xBFName\tFrequency\r\na\t1\r\n", "a:1"},
+        {"byte-order mark only", "\xEF\xBB\xBF", "<rejected>"},
+        {"a zero byte ends the text", QByteArray("Name\tFrequency\r\na\t1\0\tx\ty\r\n", 26), "a:1"},
+        {"a name starting with ';' is a comment", ";Name\tFrequency\r\na\t1\r\n", ":1"},
+        {"the first '=' of a name ends the key", "Name=pre \tFrequency\r\n a \t1\r\n", "pre = a:1"},
+        {"'[' before a value ending in ']' starts another section for the rest of the line",
+         "Frequency\t[x\tName\r\n1\ty] \ta\r\n2\ty\tb\r\n", ":1 b:2"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TabSeparatedToIni(c.text).toStdString(), c.ini) << c.description;
+        EXPECT_EQ(Outcome(ReadTabSeparatedRecords(c.text)), c.outcome) << c.description;
 }
 
 TEST(TabSeparatedFile, WritesHeaderAndSignedNumbers)
@@ -55,10 +84,10 @@ TEST(TabSeparatedFile, WritesHeaderAndSignedNumbers)
         line.toStdString(),
         "R\tC\tN 1\t2\t0\t0\t0\t-2\t1\t-2147483648\t-1\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\teng\t3\t0\t0\t0\t0\r\n");
 
-    // Read back through the INI import: the signed numbers restore the fields.
-    const TIniText ini = TIniText::parse(TabSeparatedToIni(TabSeparatedHeader() + line));
-    const auto back = ReadIniChannel(*ini.section("Channel0"));
-    ASSERT_TRUE(back.has_value());
+    // Read back: the signed numbers restore the fields.
+    const auto records = ReadTabSeparatedRecords(TabSeparatedHeader() + line);
+    ASSERT_TRUE(records && records->size() == 1);
+    const TChannelRecord *back = &records->front();
     EXPECT_EQ(back->Tuning.Frequency, 0xFFFFFFFEu);
     EXPECT_EQ(back->Tuning.Symbolrate, 0x80000000u);
     EXPECT_EQ(back->Tuning.AudioChannel, 3);

@@ -88,6 +88,7 @@ TEST_F(TextListImportTest, FilesByExtension)
         {"list.ini", "", false, nullptr},
         {"list.ini", "\r\n", true, nullptr},
         {"list.csv", "Name\tFrequency\r\n", false, nullptr},
+        {"list.csv", csv + "x\t1\t2\r\n", false, nullptr},
         {"list.in", ini, false, nullptr},
         {"list.c", csv, false, nullptr},
     };
