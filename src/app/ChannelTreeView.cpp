@@ -112,6 +112,9 @@ private:
 
 ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QTreeView(parent), m_tree(tree)
 {
+    // Before the selection model hears of it, which the model's setting up
+    // in showModel connects.
+    connect(tree, &QAbstractItemModel::layoutAboutToBeChanged, this, &ChannelTreeView::letGoOfSelection);
     showModel(tree);
     setHeaderHidden(true);
     setUniformRowHeights(true);
@@ -389,6 +392,17 @@ void ChannelTreeView::mirrorNode(TNode *node, bool selected)
     selectionModel()->select(viewIndex(node), selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
+void ChannelTreeView::letGoOfSelection()
+{
+    // Through a layout change the selection model would keep a persistent
+    // index for every selected row, a million of them with every channel
+    // selected; the list tells the selection anew at the change's end.
+    if (model() != m_tree)
+        return; // the visible nodes are shown anew by a reset
+    TFlagGuard guard(m_mirroring);
+    selectionModel()->clearSelection();
+}
+
 void ChannelTreeView::mirrorSelection()
 {
     if (m_mirroring)
@@ -445,26 +459,41 @@ void ChannelTreeView::takeUserSelection(const QItemSelection &selected, const QI
         return;
     // The view shows this selection already: the list takes it as one change,
     // which the view does not mirror back (row by row, a range of n rows would
-    // cost n selections of the view, each copying the whole).
+    // cost n selections of the view, each copying the whole). Rows off the
+    // focused node's level are left out: keepToOneLevel takes them from the
+    // view at once.
     TFlagGuard guard(m_mirroring);
     TSelectionChange change(*m_tree);
-    for (const QModelIndex &index : deselected.indexes())
-        m_tree->setSelected(nodeAt(index), false);
-    for (const QModelIndex &index : selected.indexes())
-        m_tree->setSelected(nodeAt(index), true);
+    const int level = focusedLevel();
+    auto take = [this](const QItemSelection &ranges, bool select, int onlyLevel) {
+        for (const QItemSelectionRange &range : ranges) {
+            if (onlyLevel >= 0 && nodeAt(range.topLeft())->depth() != onlyLevel)
+                continue;
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                m_tree->setSelected(nodeAt(model()->index(row, 0, range.parent())), select);
+        }
+    };
+    take(deselected, false, -1);
+    take(selected, true, level);
+}
+
+int ChannelTreeView::focusedLevel() const
+{
+    const TNode *focused = nodeAt(currentIndex());
+    return focused ? focused->depth() : -1;
 }
 
 // Several nodes may be selected, but all on the level of the focused one.
+// Each range of the selection lies under one parent, so on one level.
 void ChannelTreeView::keepToOneLevel()
 {
-    const TNode *anchor = nodeAt(currentIndex());
-    if (!anchor)
+    const int level = focusedLevel();
+    if (level < 0)
         return;
-    const int level = anchor->depth();
     QItemSelection outside;
-    for (const QModelIndex &index : selectionModel()->selectedIndexes()) {
-        if (nodeAt(index)->depth() != level)
-            outside.select(index, index);
+    for (const QItemSelectionRange &range : selectionModel()->selection()) {
+        if (nodeAt(range.topLeft())->depth() != level)
+            outside.append(range);
     }
     if (!outside.isEmpty())
         selectionModel()->select(outside, QItemSelectionModel::Deselect);

@@ -96,7 +96,10 @@ private:
     void showDropTarget(bool shown, TNode *target);
     // The target of a drag event, if the dragged nodes may go there.
     bool acceptedTarget(QDropEvent *event, ChannelTree **from, TNode **target);
+    void letGoOfSelection();
     void takeUserSelection(const QItemSelection &selected, const QItemSelection &deselected);
+    // The depth of the focused node; -1 when none is focused.
+    int focusedLevel() const;
     void keepToOneLevel();
 
     ChannelTree *m_tree;

@@ -525,8 +525,11 @@ void ChannelTree::reorderChildren(const std::function<void(std::vector<TNode *> 
 void ChannelTree::beginLayoutChange()
 {
     Q_ASSERT(m_updateDepth == 0);
-    if (m_layoutDepth++ == 0)
-        Q_EMIT layoutAboutToBeChanged();
+    if (m_layoutDepth++ > 0)
+        return;
+    // The views let go of their selection here and hear it anew at the end.
+    m_selectionResetPending = true;
+    Q_EMIT layoutAboutToBeChanged();
 }
 
 void ChannelTree::endLayoutChange()

@@ -10,8 +10,10 @@
 // | none (a row)    | -                   | each change as it happens               |
 // | update batch    | beginUpdate         | one model reset at its end              |
 // | layout change   | beginLayoutChange   | one layout change at its end, then the  |
-// |                 |                     | arrivals, expansions, cut marks, focus  |
-// |                 |                     | and selection it changed                |
+// |                 |                     | arrivals, expansions, cut marks and     |
+// |                 |                     | focus it changed, and always the        |
+// |                 |                     | selection, which the views let go of    |
+// |                 |                     | at its start                            |
 //
 // | primitive    | no bracket                | update batch   | layout change               |
 // |--------------|---------------------------|----------------|-----------------------------|

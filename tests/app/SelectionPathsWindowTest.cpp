@@ -123,6 +123,13 @@ TEST_F(SelectionPathsWindowTest, EveryGestureLeavesTheViewShowingTheListsSelecti
              w.acMove->trigger();
          },
          {"K4"}},
+        {"sorting keeps it, the view showing it anew",
+         [](TfrmMain &w) {
+             Click(w.treeSource, "K5");
+             Click(w.treeSource, "K2", Qt::ControlModifier);
+             w.acSort->trigger();
+         },
+         {"K2", "K5"}},
         {"a search takes hidden nodes out",
          [](TfrmMain &w) {
              Click(w.treeSource, "K1");

@@ -240,7 +240,9 @@ TEST_F(ChannelTreeTest, ListenersWalkWholeListsOnlyOnceALayoutChangeHasEnded)
     EXPECT_TRUE(heard.empty()) << "nothing is told while the lists hold gaps";
     tree.endLayoutChange();
     other.endLayoutChange();
-    EXPECT_EQ(heard, (std::vector<std::string>{"marks 18/18", "focus 18/18", "arrived 3/3"}));
+    // The selection is told after every layout change: the views let go of
+    // theirs at its start.
+    EXPECT_EQ(heard, (std::vector<std::string>{"marks 18/18", "focus 18/18", "selection 18/18", "arrived 3/3"}));
     EXPECT_EQ(tree.cutMarkedNodes(), std::vector<TNode *>{b});
 }
 
