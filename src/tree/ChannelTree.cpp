@@ -128,6 +128,8 @@ void ChannelTree::clear()
     m_top.m_children.clear();
     m_nodeCount = 0;
     m_selected.clear();
+    m_selectedCount = 0;
+    m_selectedInSet = true;
     const bool marked = !m_cutMarked.empty();
     m_cutMarked.clear();
     m_focused = nullptr;
@@ -137,12 +139,51 @@ void ChannelTree::clear()
         Q_EMIT cutMarksChanged();
 }
 
+void ChannelTree::takeListFrom(ChannelTree &other)
+{
+    Q_ASSERT(&other != this && m_layoutDepth == 0 && other.m_layoutDepth == 0);
+    const bool tell = !isUpdating();
+    const bool tellOther = !other.isUpdating();
+    const bool marksWent = !m_cutMarked.empty();
+    const bool marksCame = !other.m_cutMarked.empty();
+    if (tell)
+        beginResetModel();
+    if (tellOther)
+        other.beginResetModel();
+    // Freed at the end, once the views have let go of them.
+    std::vector<std::unique_ptr<TNode>> previous = std::move(m_top.m_children);
+    m_top.m_children = std::move(other.m_top.m_children);
+    other.m_top.m_children.clear();
+    for (const auto &child : m_top.m_children)
+        child->m_parent = &m_top;
+    m_nodeCount = std::exchange(other.m_nodeCount, 0);
+    m_selected = std::exchange(other.m_selected, {});
+    m_selectedCount = std::exchange(other.m_selectedCount, 0);
+    m_selectedInSet = std::exchange(other.m_selectedInSet, true);
+    m_cutMarked = std::exchange(other.m_cutMarked, {});
+    m_focused = std::exchange(other.m_focused, nullptr);
+    m_listCharset = other.m_listCharset;
+    // A reset has the views read it all.
+    if (tellOther) {
+        other.endResetModel();
+        other.m_selectionResetPending = false;
+    }
+    if (tell) {
+        endResetModel();
+        m_selectionResetPending = false;
+    }
+    if (marksWent || marksCame)
+        Q_EMIT cutMarksChanged();
+    if (marksCame)
+        Q_EMIT other.cutMarksChanged();
+}
+
 void ChannelTree::forgetSubtree(TNode *node)
 {
     bool marked = false;
     for (TNode *n = node; n; n = n->nextInTreeOrder(node)) {
         if (n->isSelected())
-            m_selected.erase(n);
+            removeSelected(n);
         if (n->isCutMarked()) {
             m_cutMarked.erase(n);
             marked = true;
@@ -183,10 +224,12 @@ void ChannelTree::setSelected(TNode *node, bool selected)
     if (node->isSelected() == selected)
         return;
     node->setState(TNode::kSelected, selected);
-    if (selected)
-        m_selected.insert(node);
-    else
-        m_selected.erase(node);
+    if (selected) {
+        addSelected(node);
+    } else {
+        removeSelected(node);
+        indexSelectionIfFew();
+    }
     if (m_selectionChangeDepth > 0 || isUpdating())
         m_selectionResetPending = true;
     else
@@ -196,17 +239,75 @@ void ChannelTree::setSelected(TNode *node, bool selected)
 void ChannelTree::selectAll()
 {
     TSelectionChange change(*this);
-    m_selected.reserve(static_cast<size_t>(m_nodeCount));
     for (TNode *node = firstTopLevel(); node; node = node->nextInTreeOrder())
         setSelected(node, true);
 }
 
 void ChannelTree::clearSelection()
 {
-    for (TNode *node : m_selected)
-        node->setState(TNode::kSelected, false);
+    if (m_selectedInSet) {
+        for (TNode *node : m_selected)
+            node->setState(TNode::kSelected, false);
+    } else {
+        clearStateSkippingGaps(m_top, TNode::kSelected);
+    }
     m_selected.clear();
+    m_selectedCount = 0;
+    m_selectedInSet = true;
     selectionChangedInBulk();
+}
+
+namespace {
+
+// Past this many selected nodes, and an eighth of the list, the set is
+// dropped; at half as many, or a sixteenth of the list, it is built again.
+constexpr int kManySelected = 4096;
+
+} // namespace
+
+void ChannelTree::addSelected(TNode *node)
+{
+    ++m_selectedCount;
+    if (!m_selectedInSet)
+        return;
+    if (m_selectedCount > kManySelected && size_t(m_selectedCount) * 8 > size_t(m_nodeCount)) {
+        m_selected.clear();
+        m_selectedInSet = false;
+        return;
+    }
+    m_selected.insert(node);
+}
+
+void ChannelTree::removeSelected(TNode *node)
+{
+    --m_selectedCount;
+    if (m_selectedInSet)
+        m_selected.erase(node);
+}
+
+void ChannelTree::indexSelectionIfFew()
+{
+    if (m_selectedInSet || m_layoutDepth > 0) // a layout change may leave gaps
+        return;
+    if (m_selectedCount > kManySelected / 2 && size_t(m_selectedCount) * 16 > size_t(m_nodeCount))
+        return;
+    m_selected.clear();
+    for (TNode *node = firstTopLevel(); node && int(m_selected.size()) < m_selectedCount;
+         node = node->nextInTreeOrder()) {
+        if (node->isSelected())
+            m_selected.insert(node);
+    }
+    m_selectedInSet = true;
+}
+
+void ChannelTree::clearStateSkippingGaps(TNode &holder, quint8 state)
+{
+    for (const std::unique_ptr<TNode> &child : holder.m_children) {
+        if (child) {
+            child->setState(state, false);
+            clearStateSkippingGaps(*child, state);
+        }
+    }
 }
 
 void ChannelTree::beginSelectionChange()
@@ -217,7 +318,10 @@ void ChannelTree::beginSelectionChange()
 void ChannelTree::endSelectionChange()
 {
     Q_ASSERT(m_selectionChangeDepth > 0);
-    if (--m_selectionChangeDepth == 0 && m_selectionResetPending)
+    if (--m_selectionChangeDepth > 0)
+        return;
+    indexSelectionIfFew();
+    if (m_selectionResetPending)
         selectionChangedInBulk();
 }
 
@@ -235,32 +339,32 @@ void ChannelTree::selectionChangedInBulk()
 std::vector<TNode *> ChannelTree::selectedNodes() const
 {
     std::vector<TNode *> nodes;
-    nodes.reserve(m_selected.size());
+    nodes.reserve(static_cast<size_t>(m_selectedCount));
     forEachSelected([&nodes](TNode *node) { nodes.push_back(node); });
     return nodes;
 }
 
 TNode *ChannelTree::firstSelected() const
 {
-    return firstInTreeOrder(m_selected, TNode::kSelected);
+    return firstInTreeOrder(m_selected, m_selectedInSet, m_selectedCount, TNode::kSelected);
 }
 
 TNode *ChannelTree::firstCutMarked() const
 {
-    return firstInTreeOrder(m_cutMarked, TNode::kCutMark);
+    return firstInTreeOrder(m_cutMarked, true, int(m_cutMarked.size()), TNode::kCutMark);
 }
 
 std::vector<TNode *> ChannelTree::cutMarkedNodes() const
 {
-    return inTreeOrder(m_cutMarked, TNode::kCutMark);
+    return inTreeOrder(m_cutMarked, true, int(m_cutMarked.size()), TNode::kCutMark);
 }
 
 template <typename Set>
-TNode *ChannelTree::firstInTreeOrder(const Set &nodes, quint8 state) const
+TNode *ChannelTree::firstInTreeOrder(const Set &nodes, bool inSet, int count, quint8 state) const
 {
-    if (nodes.empty())
+    if (count == 0)
         return nullptr;
-    if (nodes.size() * 8 >= static_cast<size_t>(m_nodeCount)) {
+    if (!inSet || size_t(count) * 8 >= static_cast<size_t>(m_nodeCount)) {
         // A set this large mostly begins near the top: walk to it.
         for (TNode *node = firstTopLevel(); node; node = node->nextInTreeOrder()) {
             if (node->m_states & state)
@@ -487,7 +591,7 @@ TNode *ChannelTree::insertNode(TNode *holder, int row, std::unique_ptr<TNode> no
         // other list shows here until a search runs again.
         n->setState(quint8(TNode::kCutMark | TNode::kHidden), false);
         if (n->isSelected()) {
-            m_selected.insert(n);
+            addSelected(n);
             m_selectionResetPending = true;
         }
     }
@@ -538,6 +642,7 @@ void ChannelTree::endLayoutChange()
     if (--m_layoutDepth > 0)
         return;
     closeGaps();
+    indexSelectionIfFew();
     // Every index the views hold follows its node; a node that has gone
     // takes its index with it.
     const QModelIndexList before = persistentIndexList();

@@ -23,6 +23,11 @@
 // | takeNode     | not allowed               | not allowed    | leaves a gap                |
 // | insertNode   | not allowed               | not allowed    | quiet, told as arrived      |
 // | setSelected  | that node's change        | at the reset   | one selection reset at end  |
+// | takeListFrom | one model reset each list | quiet          | not allowed (either list)   |
+//
+// takeListFrom hands a whole list over at once, such as one loaded where no
+// view showed it: of the two lists, each outside a batch hears one model
+// reset, and cut marks that went or came are told as changed.
 //
 // Gaps close at the end of a layout change; until then nothing may walk the
 // list, which is why every signal that invites a walk waits for the end.
@@ -63,6 +68,11 @@ public:
     void removeNode(TNode *node);
     // Removes every node.
     void clear();
+    // Replaces this list's nodes by the other list's, which is left empty.
+    // The nodes keep their states; the node count, the charset, the
+    // selection, the focus and the cut marks come along. Told as a model
+    // reset of each list (see the table above).
+    void takeListFrom(ChannelTree &other);
     // Deletes nodes with their subtrees; none may lie below another.
     void removeNodes(const std::vector<TNode *> &nodes);
 
@@ -112,7 +122,7 @@ public:
     // Changes between these two are told as one reset at the end. They nest.
     void beginSelectionChange();
     void endSelectionChange();
-    int selectedCount() const { return static_cast<int>(m_selected.size()); }
+    int selectedCount() const { return m_selectedCount; }
     // The selected nodes in tree order: each node before its children.
     std::vector<TNode *> selectedNodes() const;
     template <typename Visit>
@@ -193,9 +203,14 @@ private:
     void closeGaps();
     void notifyDataChanged(const TNode *node);
     template <typename Set>
-    TNode *firstInTreeOrder(const Set &nodes, quint8 state) const;
+    TNode *firstInTreeOrder(const Set &nodes, bool inSet, int count, quint8 state) const;
     template <typename Set>
-    std::vector<TNode *> inTreeOrder(const Set &nodes, quint8 state) const;
+    std::vector<TNode *> inTreeOrder(const Set &nodes, bool inSet, int count, quint8 state) const;
+    void addSelected(TNode *node);
+    void removeSelected(TNode *node);
+    // Keeps the selected nodes in the set again once they are few.
+    void indexSelectionIfFew();
+    static void clearStateSkippingGaps(TNode &holder, quint8 state);
     void notifyIconChanged(const TNode *node);
     static std::vector<TNode *> sortedInTreeOrder(const std::unordered_set<TNode *> &nodes);
 
@@ -208,7 +223,13 @@ private:
     bool m_selectionResetPending = false;
     int m_listCharset;
     TNode *m_focused = nullptr;
+    // The selected nodes are counted always, and kept in a set while they
+    // are few against the list; a set of most of a large list would cost a
+    // hash insert for each node of a bulk selection, and walking the list
+    // finds them as fast. Without the set they are found by walking.
     std::unordered_set<TNode *> m_selected;
+    int m_selectedCount = 0;
+    bool m_selectedInSet = true;
     std::unordered_set<TNode *> m_cutMarked;
     // During a layout change: what has left (freed at its end) and arrived.
     std::vector<std::unique_ptr<TNode>> m_leaving;
@@ -222,20 +243,21 @@ private:
 template <typename Visit>
 void ChannelTree::forEachSelected(Visit visit) const
 {
-    for (TNode *node : inTreeOrder(m_selected, TNode::kSelected))
+    for (TNode *node : inTreeOrder(m_selected, m_selectedInSet, m_selectedCount, TNode::kSelected))
         visit(node);
 }
 
-// A set that is large against the tree is cheaper to collect by walking the
-// tree than by sorting it.
+// The `count` nodes with the state, which `nodes` holds when `inSet`. A set
+// that is large against the tree is cheaper to collect by walking the tree
+// than by sorting it.
 template <typename Set>
-std::vector<TNode *> ChannelTree::inTreeOrder(const Set &nodes, quint8 state) const
+std::vector<TNode *> ChannelTree::inTreeOrder(const Set &nodes, bool inSet, int count, quint8 state) const
 {
-    if (nodes.size() * 8 < static_cast<size_t>(m_nodeCount))
+    if (inSet && size_t(count) * 8 < static_cast<size_t>(m_nodeCount))
         return sortedInTreeOrder(nodes);
     std::vector<TNode *> ordered;
-    ordered.reserve(nodes.size());
-    for (TNode *node = firstTopLevel(); node && ordered.size() < nodes.size(); node = node->nextInTreeOrder()) {
+    ordered.reserve(static_cast<size_t>(count));
+    for (TNode *node = firstTopLevel(); node && ordered.size() < size_t(count); node = node->nextInTreeOrder()) {
         if (node->m_states & state)
             ordered.push_back(node);
     }

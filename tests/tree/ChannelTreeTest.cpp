@@ -72,6 +72,65 @@ TEST_F(ChannelTreeTest, SelectedNodesComeInTreeOrder)
     }
 }
 
+// Past thousands of selected nodes the list stops keeping them in a set and
+// finds them by walking; every way into that state and out of it keeps the
+// count, the order and the first node exact.
+TEST_F(ChannelTreeTest, LargeSelectionsStayExactThroughEveryChange)
+{
+    TNode *big = nullptr;
+    {
+        TUpdateBatch batch(tree);
+        big = AddNode(tree, tree.topLevel(1)->child(0), nkVideoCategory, "Big");
+        for (int i = 0; i < 6000; ++i)
+            AddNode(tree, big, nkVideoChannel, "x");
+    }
+    AddNode(other, nullptr, nkRoot, "Target");
+    auto expectExact = [](const ChannelTree &list, const char *step) {
+        SCOPED_TRACE(step);
+        std::vector<TNode *> flagged;
+        for (TNode *node = list.firstTopLevel(); node; node = node->nextInTreeOrder()) {
+            if (node->isSelected())
+                flagged.push_back(node);
+        }
+        EXPECT_EQ(list.selectedNodes(), flagged);
+        EXPECT_EQ(list.selectedCount(), static_cast<int>(flagged.size()));
+        EXPECT_EQ(list.firstSelected(), flagged.empty() ? nullptr : flagged.front());
+    };
+
+    tree.selectAll();
+    expectExact(tree, "every node selected");
+    {
+        TSelectionChange change(tree);
+        for (int i = 0; i < 5990; ++i)
+            tree.setSelected(big->child(i), false);
+    }
+    expectExact(tree, "most of them taken away again");
+    tree.setSelected(big->child(0), true);
+    expectExact(tree, "one more");
+    for (int i = 0; i < 6000; ++i)
+        tree.setSelected(big->child(i), true);
+    expectExact(tree, "selected one by one");
+
+    // Half of them move to the other list, which selects them as they arrive.
+    other.beginLayoutChange();
+    tree.beginLayoutChange();
+    for (int i = 5999; i >= 3000; --i)
+        other.insertNode(other.topLevel(0), 0, tree.takeNode(big->child(i)));
+    tree.endLayoutChange();
+    other.endLayoutChange();
+    expectExact(tree, "the list they left");
+    expectExact(other, "the list they came to");
+
+    // Cleared while a layout change leaves a gap, as a move into a list does.
+    other.beginLayoutChange();
+    other.removeNode(other.topLevel(0)->child(5));
+    other.clearSelection();
+    other.endLayoutChange();
+    expectExact(other, "cleared over a gap");
+    tree.clearSelection();
+    expectExact(tree, "cleared");
+}
+
 TEST_F(ChannelTreeTest, SelectAllAndClear)
 {
     tree.selectAll();
