@@ -408,24 +408,38 @@ void ChannelTreeView::mirrorSelection()
     if (m_mirroring)
         return; // the change came from this view
     // Selected rows next to each other in the view become one range; a node
-    // the view does not show has no row.
+    // the view does not show has no row. The list's own rows are those of
+    // its nodes, so an index is made only where a range begins or ends.
     QItemSelection selection;
-    QModelIndex first;
-    QModelIndex last;
+    const bool ownRows = model() == m_tree;
+    const TNode *first = nullptr;
+    const TNode *last = nullptr;
+    QModelIndex lastIndex;
     auto flush = [&] {
-        if (first.isValid())
-            selection.select(first, last);
+        if (first)
+            selection.select(viewIndex(first), viewIndex(last));
     };
-    m_tree->forEachSelected([&](TNode *node) {
+    m_tree->forEachSelected([&](const TNode *node) {
+        if (ownRows) {
+            if (last && node->holder() == last->holder() && node->row() == last->row() + 1) {
+                last = node;
+                return;
+            }
+            flush();
+            first = last = node;
+            return;
+        }
         const QModelIndex index = viewIndex(node);
         if (!index.isValid())
             return;
-        if (last.isValid() && index.row() == last.row() + 1 && index.parent() == last.parent()) {
-            last = index;
+        if (last && index.row() == lastIndex.row() + 1 && index.parent() == lastIndex.parent()) {
+            last = node;
+            lastIndex = index;
             return;
         }
         flush();
-        first = last = index;
+        first = last = node;
+        lastIndex = index;
     });
     flush();
     TFlagGuard guard(m_mirroring);
