@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 // Reads as many bytes as the buffer holds unless the device ends first.
@@ -30,12 +32,20 @@ qint64 ReadFully(QIODevice &device, char *buffer, qint64 size)
     return total;
 }
 
-// Walks the selected nodes in tree order and hands each record on.
+// Progress is told every this many nodes.
+constexpr qint64 kNodesPerProgressStep = 4096;
+
+// Walks the nodes to save in tree order and hands each record on.
 template <typename Sink>
-void ForEachSelectedRecord(const ChannelTree &tree, TSaveSummary &summary, Sink sink)
+void ForEachRecord(const ChannelTree &tree, TSaveNodes nodes, TSaveSummary &summary, TWorkProgress *progress, Sink sink)
 {
     TNodeRecordWriter writer;
-    tree.forEachSelected([&](const TNode *node) {
+    qint64 visited = 0;
+    if (progress)
+        progress->setTotal(nodes == TSaveNodes::All ? tree.nodeCount() : tree.selectedCount());
+    auto visit = [&](const TNode *node) {
+        if (progress && ++visited % kNodesPerProgressStep == 0)
+            progress->setDone(visited);
         if (!TNodeRecordWriter::WritesRecord(*node))
             return;
         const TNode *root = writer.lastRoot();
@@ -48,7 +58,15 @@ void ForEachSelectedRecord(const ChannelTree &tree, TSaveSummary &summary, Sink 
             ++summary.audioTracks;
         else
             ++summary.channels;
-    });
+    };
+    if (nodes == TSaveNodes::All) {
+        for (const TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder())
+            visit(node);
+    } else {
+        tree.forEachSelected(visit);
+    }
+    if (progress)
+        progress->setDone(visited);
 }
 
 } // namespace
@@ -61,31 +79,66 @@ bool IsTextListFileName(const QString &fileName)
 
 TLoadOutcome LoadChannelList(const QString &fileName, ChannelTree &tree, const TLoadHooks &hooks)
 {
-    tree.clear();
-    // Folders, pipes and devices are no lists; a pipe would block the load.
-    if (!QFileInfo(fileName).isFile())
-        return TLoadOutcome::Missing;
+    TListLoad load(fileName, tree);
+    load.read();
+    return load.finish(tree, hooks);
+}
 
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TFileError::forFile(fileName, file.errorString());
-    // A binary list is one whatever its name: lists written under a text
-    // name by earlier versions, or under a piece of one such as ".in", load.
-    if (IsTextListFileName(fileName) && !IsBinaryFileHeader(file.peek(kBinaryHeaderSize))) {
-        file.close();
-        return ImportTextList(fileName, tree) ? TLoadOutcome::Loaded : TLoadOutcome::NotRead;
-    }
-    if (hooks.clearSearchAndSort)
-        hooks.clearSearchAndSort();
+TListLoad::TListLoad(QString fileName, const ChannelTree &tree) : m_fileName(std::move(fileName))
+{
+    m_list.setListCharset(tree.listCharset());
+}
+
+void TListLoad::read(TWorkProgress *progress)
+{
+    Q_ASSERT(!m_read);
+    m_read = true;
     try {
-        return ReadBinaryChannelList(file, tree);
-    } catch (const TFileError &error) {
-        throw TFileError::forFile(fileName, error.message());
+        m_outcome = readFile(progress);
+    } catch (...) {
+        m_error = std::current_exception();
     }
 }
 
-TLoadOutcome ReadBinaryChannelList(QIODevice &device, ChannelTree &tree)
+TLoadOutcome TListLoad::readFile(TWorkProgress *progress)
 {
+    // Folders, pipes and devices are no lists; a pipe would block the load.
+    if (!QFileInfo(m_fileName).isFile())
+        return TLoadOutcome::Missing;
+
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TFileError::forFile(m_fileName, file.errorString());
+    // A binary list is one whatever its name: lists written under a text
+    // name by earlier versions, or under a piece of one such as ".in", load.
+    if (IsTextListFileName(m_fileName) && !IsBinaryFileHeader(file.peek(kBinaryHeaderSize))) {
+        file.close();
+        return ImportTextList(m_fileName, m_list) ? TLoadOutcome::Loaded : TLoadOutcome::NotRead;
+    }
+    m_binary = true;
+    try {
+        return ReadBinaryChannelList(file, m_list, progress);
+    } catch (const TFileError &error) {
+        throw TFileError::forFile(m_fileName, error.message());
+    }
+}
+
+TLoadOutcome TListLoad::finish(ChannelTree &tree, const TLoadHooks &hooks)
+{
+    Q_ASSERT(m_read);
+    tree.clear();
+    if (m_binary && hooks.clearSearchAndSort)
+        hooks.clearSearchAndSort();
+    tree.takeListFrom(m_list);
+    if (m_error)
+        std::rethrow_exception(std::exchange(m_error, nullptr));
+    return m_outcome;
+}
+
+TLoadOutcome ReadBinaryChannelList(QIODevice &device, ChannelTree &tree, TWorkProgress *progress)
+{
+    if (progress)
+        progress->setTotal(device.size());
     char header[kBinaryHeaderSize];
     const qint64 headerSize = ReadFully(device, header, kBinaryHeaderSize);
     if (!IsBinaryFileHeader(QByteArrayView(header, headerSize)))
@@ -100,6 +153,8 @@ TLoadOutcome ReadBinaryChannelList(QIODevice &device, ChannelTree &tree)
     QByteArray block(blockSize, Qt::Uninitialized);
     for (;;) {
         const qint64 size = ReadFully(device, block.data(), blockSize);
+        if (progress)
+            progress->setDone(device.pos());
         for (qint64 offset = 0; offset < size; offset += kChannelRecordSize) {
             const qint64 length = std::min<qint64>(kChannelRecordSize, size - offset);
             TChannelRecord record = RecordFromBytes(QByteArrayView(block).sliced(offset, length));
@@ -123,7 +178,7 @@ TSaveFormat SaveFormatForFileName(const QString &fileName)
 }
 
 void EncodeChannelList(TSaveFormat format, const ChannelTree &tree, TSaveSummary &summary,
-                       const std::function<void(QByteArrayView)> &output)
+                       const std::function<void(QByteArrayView)> &output, TSaveNodes nodes, TWorkProgress *progress)
 {
     // Pieces of a fixed size: a large list never needs its whole file in memory.
     constexpr qsizetype kPieceSize = qsizetype(256) * 1024;
@@ -137,14 +192,14 @@ void EncodeChannelList(TSaveFormat format, const ChannelTree &tree, TSaveSummary
     switch (format) {
     case TSaveFormat::Binary:
         piece += BinaryFileHeader();
-        ForEachSelectedRecord(tree, summary, [&](const TChannelRecord &record) {
+        ForEachRecord(tree, nodes, summary, progress, [&](const TChannelRecord &record) {
             piece.append(RecordBytes(record));
             passOnWhenFull();
         });
         break;
     case TSaveFormat::Ini: {
         int index = 0;
-        ForEachSelectedRecord(tree, summary, [&](const TChannelRecord &record) {
+        ForEachRecord(tree, nodes, summary, progress, [&](const TChannelRecord &record) {
             WriteIniChannel(record, index++, piece);
             passOnWhenFull();
         });
@@ -152,7 +207,7 @@ void EncodeChannelList(TSaveFormat format, const ChannelTree &tree, TSaveSummary
     }
     case TSaveFormat::TabSeparated:
         piece += TabSeparatedHeader();
-        ForEachSelectedRecord(tree, summary, [&](const TChannelRecord &record) {
+        ForEachRecord(tree, nodes, summary, progress, [&](const TChannelRecord &record) {
             WriteTabSeparatedChannel(record, piece);
             passOnWhenFull();
         });
@@ -161,17 +216,19 @@ void EncodeChannelList(TSaveFormat format, const ChannelTree &tree, TSaveSummary
     output(piece);
 }
 
-QByteArray EncodeChannelList(TSaveFormat format, const ChannelTree &tree, TSaveSummary &summary)
+QByteArray EncodeChannelList(TSaveFormat format, const ChannelTree &tree, TSaveSummary &summary, TSaveNodes nodes)
 {
     QByteArray bytes;
-    EncodeChannelList(format, tree, summary, [&bytes](QByteArrayView piece) { bytes += piece; });
+    const auto append = [&bytes](QByteArrayView piece) { bytes += piece; };
+    EncodeChannelList(format, tree, summary, append, nodes);
     return bytes;
 }
 
-TSaveSummary SaveChannelList(const QString &fileName, const ChannelTree &tree)
+TSaveSummary SaveChannelList(const QString &fileName, const ChannelTree &tree, TSaveNodes nodes,
+                             TWorkProgress *progress)
 {
     TSaveSummary summary;
-    if (tree.selectedCount() == 0)
+    if ((nodes == TSaveNodes::All ? tree.nodeCount() : tree.selectedCount()) == 0)
         return summary;
     const TSaveFormat format = SaveFormatForFileName(fileName);
     if (format == TSaveFormat::Binary && QFileInfo(fileName).fileName().isEmpty()) {
@@ -179,7 +236,8 @@ TSaveSummary SaveChannelList(const QString &fileName, const ChannelTree &tree)
         return summary;
     }
     TAtomicFile file(fileName);
-    EncodeChannelList(format, tree, summary, [&file](QByteArrayView piece) { file.write(piece); });
+    const auto write = [&file](QByteArrayView piece) { file.write(piece); };
+    EncodeChannelList(format, tree, summary, write, nodes, progress);
     file.commit();
     summary.outcome = TSaveSummary::Written;
     return summary;

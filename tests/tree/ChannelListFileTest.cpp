@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -394,6 +395,87 @@ TEST_F(ChannelListFileTest, SaveOnlyWritesSelectedNodes)
     const QString path = files.path("part.dat");
     ASSERT_EQ(SaveChannelList(path, tree).outcome, TSaveSummary::Written);
     EXPECT_EQ(Names(Records(TTempFolder::read(path))), (std::vector<std::string>{"R/C/b", "R/D/c"}));
+}
+
+// Save and Save As write the whole list without selecting it: the same bytes
+// and summary as saving the list with every node selected, whatever is
+// selected.
+TEST_F(ChannelListFileTest, TheWholeListSavesAsIfEveryNodeWereSelected)
+{
+    const TChannelRecord zdf = SatChannel("A", "X", "ZDF", 1);
+    Load(BinaryListBytes({zdf, AudioTrackOf(zdf, "ZDF eng", 9), SatChannel("A", "Y", "ARD", 2),
+                          RadioChannel("A", "X", "DLF", 3), SatChannel("B", "X", "RAI", 4)}));
+    TNode *part = Find(tree, "ARD");
+    for (const TSaveFormat format : {TSaveFormat::Binary, TSaveFormat::Ini, TSaveFormat::TabSeparated}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        tree.clearSelection();
+        tree.setSelected(part, true);
+        TSaveSummary whole;
+        const QByteArray wholeBytes = EncodeChannelList(format, tree, whole, TSaveNodes::All);
+        EXPECT_EQ(tree.selectedNodes(), std::vector<TNode *>{part}) << "the selection stays as it was";
+
+        tree.selectAll();
+        TSaveSummary all;
+        EXPECT_EQ(wholeBytes, EncodeChannelList(format, tree, all));
+        EXPECT_EQ(std::tie(whole.roots, whole.categories, whole.channels, whole.audioTracks),
+                  std::tie(all.roots, all.categories, all.channels, all.audioTracks));
+        EXPECT_EQ(whole.channels, 4);
+    }
+
+    tree.clearSelection();
+    TWorkProgress progress;
+    const QString path = files.path("whole.dat");
+    EXPECT_EQ(SaveChannelList(path, tree, TSaveNodes::All, &progress).outcome, TSaveSummary::Written);
+    EXPECT_EQ(Records(TTempFolder::read(path)).size(), 5u);
+    EXPECT_EQ(progress.total(), tree.nodeCount());
+    EXPECT_EQ(progress.done(), progress.total());
+
+    tree.clear();
+    EXPECT_EQ(SaveChannelList(files.path("empty.dat"), tree, TSaveNodes::All).outcome, TSaveSummary::NothingSelected);
+    EXPECT_FALSE(QFile::exists(files.path("empty.dat")));
+}
+
+// A load read on a worker thread leaves the tree as it is, shown and
+// untouched, until finish() hands it the list; an error waits for finish().
+TEST_F(ChannelListFileTest, ListLoadTouchesTheTreeOnlyWhenItFinishes)
+{
+    Load(BinaryListBytes({SatChannel("Old", "C", "n")}));
+    tree.setFocusedNode(Find(tree, "n"));
+    const std::string before = Outline(tree);
+    int resets = 0;
+    const TLoadHooks hooks{[&] {
+        EXPECT_TRUE(tree.isEmpty()) << "the hook runs on the emptied tree";
+        ++resets;
+    }};
+
+    // Names are read in the charset of the tree the load is for.
+    tree.setListCharset(204);
+    const QByteArray bytes = BinaryListBytes({SatChannel("R", "C", "\xC0")});
+    TListLoad load(files.write("new.dat", bytes), tree);
+    TWorkProgress progress;
+    load.read(&progress);
+    EXPECT_EQ(Outline(tree), before);
+    EXPECT_EQ(tree.focusedNode(), Find(tree, "n"));
+    EXPECT_EQ(progress.total(), bytes.size());
+    EXPECT_EQ(progress.done(), bytes.size());
+    EXPECT_EQ(load.finish(tree, hooks), TLoadOutcome::Loaded);
+    EXPECT_EQ(NodeAt(tree, {0, 0, 0, 0})->data.Name, QStringLiteral("\u0410"));
+    EXPECT_EQ(tree.focusedNode(), nullptr);
+    EXPECT_EQ(resets, 1);
+
+    // A file that opens but cannot be read.
+    const QString unreadable = QStringLiteral("/proc/self/mem");
+    TListLoad failing(unreadable, tree);
+    failing.read();
+    EXPECT_FALSE(tree.isEmpty());
+    try {
+        failing.finish(tree, hooks);
+        ADD_FAILURE() << "no error";
+    } catch (const TFileError &error) {
+        EXPECT_TRUE(error.message().startsWith(unreadable + QStringLiteral(": "))) << error.message().toStdString();
+    }
+    EXPECT_TRUE(tree.isEmpty());
+    EXPECT_EQ(resets, 2) << "read as a binary list";
 }
 
 } // namespace

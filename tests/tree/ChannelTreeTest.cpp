@@ -305,4 +305,90 @@ TEST_F(ChannelTreeTest, ListenersWalkWholeListsOnlyOnceALayoutChangeHasEnded)
     EXPECT_EQ(tree.cutMarkedNodes(), std::vector<TNode *>{b});
 }
 
+// A list loaded where no view showed it is handed over in one step: the
+// nodes with their states, the count, the charset, the selection, the focus
+// and the cut marks go over, and the list they came from is left empty and
+// usable. Each list outside a batch hears one model reset.
+TEST_F(ChannelTreeTest, TakeListFromHandsOverTheWholeList)
+{
+    const struct {
+        const char *description;
+        int extraChannels; // in a category of their own, all selected
+        bool inBatch;      // the list taking it is inside an update batch
+    } cases[] = {
+        {"a small list", 0, false},
+        {"a selection too large to keep in a set", 6000, false},
+        {"inside a batch", 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.description);
+        BuildTree(other, "0 Loaded\n  1 Video\n    3 News\n      5 ZDF\n        7 ZDF eng\n      5 ARD\n  2 Audio\n");
+        if (c.extraChannels > 0) {
+            TUpdateBatch batch(other);
+            TNode *many = AddNode(other, other.topLevel(0)->child(0), nkVideoCategory, "Many");
+            for (int i = 0; i < c.extraChannels; ++i)
+                other.setSelected(AddNode(other, many, nkVideoChannel, "x"), true);
+        }
+        other.setListCharset(204);
+        other.setSelected(Find(other, "ARD"), true);
+        other.setFocusedNode(Find(other, "ZDF"));
+        other.markCut({Find(other, "ZDF eng")});
+        other.setExpanded(Find(other, "News"), true);
+        const std::string outline = Outline(other);
+        const int count = other.nodeCount();
+        const std::vector<TNode *> selected = other.selectedNodes();
+        TNode *focused = other.focusedNode();
+        const std::vector<TNode *> marked = other.cutMarkedNodes();
+        tree.markCut({tree.firstTopLevel()}); // marks of the nodes replaced go with them
+
+        QSignalSpy resets(&tree, &QAbstractItemModel::modelReset);
+        QSignalSpy otherResets(&other, &QAbstractItemModel::modelReset);
+        QSignalSpy marks(&tree, &ChannelTree::cutMarksChanged);
+        QSignalSpy otherMarks(&other, &ChannelTree::cutMarksChanged);
+        QSignalSpy inserted(&tree, &QAbstractItemModel::rowsInserted);
+        if (c.inBatch) {
+            TUpdateBatch batch(tree);
+            tree.takeListFrom(other);
+            EXPECT_EQ(resets.size(), 0) << "quiet until the batch ends";
+        } else {
+            tree.takeListFrom(other);
+        }
+        EXPECT_EQ(resets.size(), 1);
+        EXPECT_EQ(otherResets.size(), 1);
+        EXPECT_EQ(inserted.size(), 0);
+        EXPECT_EQ(marks.size(), 1);
+        EXPECT_EQ(otherMarks.size(), 1);
+
+        EXPECT_EQ(Outline(tree), outline);
+        EXPECT_EQ(tree.nodeCount(), count);
+        EXPECT_EQ(tree.listCharset(), 204);
+        EXPECT_EQ(tree.selectedNodes(), selected);
+        EXPECT_EQ(tree.selectedCount(), static_cast<int>(selected.size()));
+        EXPECT_EQ(tree.firstSelected(), selected.front());
+        EXPECT_EQ(tree.focusedNode(), focused);
+        EXPECT_EQ(tree.cutMarkedNodes(), marked);
+        EXPECT_TRUE(Find(tree, "News")->isExpanded());
+        EXPECT_TRUE(tree.holds(Find(tree, "ARD")));
+        EXPECT_FALSE(other.holds(Find(tree, "ARD")));
+        EXPECT_EQ(tree.topLevel(0)->parent(), nullptr);
+
+        EXPECT_TRUE(other.isEmpty());
+        EXPECT_EQ(other.topLevelCount(), 0);
+        EXPECT_EQ(other.selectedCount(), 0);
+        EXPECT_EQ(other.firstSelected(), nullptr);
+        EXPECT_EQ(other.focusedNode(), nullptr);
+        EXPECT_EQ(other.cutMarkCount(), 0);
+
+        // Both lists go on as lists of their own.
+        tree.clearSelection();
+        for (const TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder())
+            ASSERT_FALSE(node->isSelected()) << "a selection the list no longer knows of";
+        EXPECT_EQ(tree.firstSelected(), nullptr);
+        other.setSelected(AddNode(other, nullptr, nkRoot, "Fresh"), true);
+        EXPECT_EQ(other.nodeCount(), 1);
+        EXPECT_EQ(Names(other.selectedNodes()), std::vector<std::string>{"Fresh"});
+        other.clear();
+    }
+}
+
 } // namespace
