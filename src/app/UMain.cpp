@@ -1,6 +1,7 @@
 #include "app/UMain.h"
 
 #include "app/AppIcons.h"
+#include "app/BackgroundWork.h"
 #include "app/ChannelTreeView.h"
 #include "app/LanguageFiles.h"
 #include "app/NodeClipboard.h"
@@ -472,6 +473,21 @@ void TfrmMain::run(const std::function<void()> &command)
     scheduleUpdate();
 }
 
+void TfrmMain::setWorkerGate(std::function<void()> gate)
+{
+    m_workerGate = std::move(gate);
+}
+
+void TfrmMain::runInBackground(const QString &label, const std::function<void()> &work, const TWorkProgress &progress)
+{
+    const auto gatedWork = [this, &work] {
+        if (m_workerGate)
+            m_workerGate();
+        work();
+    };
+    RunInBackground(this, label, gatedWork, &progress);
+}
+
 void TfrmMain::loadList(const QString &path, ChannelTree &tree)
 {
     TLoadHooks hooks;
@@ -479,8 +495,21 @@ void TfrmMain::loadList(const QString &path, ChannelTree &tree)
         Edit1->clear();
         m_sortByName = false;
     };
-    if (LoadChannelList(path, tree, hooks) == TLoadOutcome::WrongHeader)
+    // The list stays as it is, and shown, until the file has been read.
+    TListLoad load(path, tree);
+    TWorkProgress progress;
+    const TProgramText pane = &tree == &m_source ? TProgramText::SourceList : TProgramText::DestinationList;
+    const auto read = [&] { load.read(&progress); };
+    runInBackground(TitleWithPath(pane, path), read, progress);
+    if (load.finish(tree, hooks) == TLoadOutcome::WrongHeader)
         m_dialogs.showMessage(this, ProgramText(TProgramText::WrongChannelfile));
+}
+
+void TfrmMain::saveDestinationList(const QString &name, TSaveNodes nodes)
+{
+    TWorkProgress progress;
+    const auto save = [&] { SaveChannelList(name, m_destination, nodes, &progress); };
+    runInBackground(TitleWithPath(TProgramText::DestinationList, name), save, progress);
 }
 
 QString TfrmMain::dialogTitle(TProgramText pane) const
@@ -574,10 +603,8 @@ void TfrmMain::SaveDestination(const QString &name)
         ChannelTree &tree;
         ~TClearAfterwards() { tree.clearSelection(); }
     };
-    TSelectionChange change(m_destination);
     TClearAfterwards clear{m_destination};
-    m_destination.selectAll();
-    SaveChannelList(name, m_destination);
+    saveDestinationList(name, TSaveNodes::All);
 }
 
 void TfrmMain::acSaveSelectedExecute()
@@ -588,7 +615,7 @@ void TfrmMain::acSaveSelectedExecute()
     m_saveRequest.type = TSaveType::Ini;
     const QString name = AskSaveFileName();
     if (!name.isEmpty())
-        SaveChannelList(name, m_destination);
+        saveDestinationList(name, TSaveNodes::Selected);
 }
 
 void TfrmMain::acExpandExecute()

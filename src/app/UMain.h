@@ -6,6 +6,7 @@
 #include "app/PaneTitle.h"
 #include "app/UserDialogs.h"
 #include "channels/ProgramTexts.h"
+#include "tree/ChannelListFile.h"
 #include "tree/ChannelTree.h"
 
 #include <QMainWindow>
@@ -96,6 +97,10 @@ public:
     // A file dropped on the window: the first local file goes to the source list.
     void loadDroppedFiles(const QList<QUrl> &urls);
 
+    // Runs on the worker thread at the start of each load and save, before
+    // the file is touched: tests hold the work there.
+    void setWorkerGate(std::function<void()> gate);
+
     // Languages.
     void BuildLanguageMenu();
     void LanguageItemClick(QAction *item);
@@ -123,8 +128,15 @@ private:
     void FormShow();
     void scheduleUpdate();
 
+    // Loads and saves read and write their files on a worker thread
+    // (RunInBackground): the window goes on painting and shows their progress
+    // when they last, and no input reaches it, so that no list changes
+    // meanwhile.
+    void runInBackground(const QString &label, const std::function<void()> &work, const TWorkProgress &progress);
     // Loads a list and shows the message of a rejected binary file.
     void loadList(const QString &path, ChannelTree &tree);
+    // Writes the destination list, all of it or its selection.
+    void saveDestinationList(const QString &name, TSaveNodes nodes);
     QString askListToOpen(TProgramText pane);
     QString AskSaveFileName();
     void SaveDestination(const QString &name);
@@ -152,4 +164,5 @@ private:
     QByteArray m_cutMark; // tells the clipboard data of our last cut
     bool m_sortByName = false;
     QList<QObject *> m_components;
+    std::function<void()> m_workerGate;
 };
