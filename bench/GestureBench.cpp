@@ -744,9 +744,10 @@ struct TGestureRow {
     TGesture ours;
     TGesture standard; // empty where the baseline has no such gesture
     int iterations;    // 0: as many as the library chooses
-    // Moving and deleting row by row under an expanded QTreeView costs the
-    // baseline the list's size for each row: seconds at 10,000 channels. It
-    // runs once, and not on the larger lists where it would take hours.
+    // Where the baseline's cost grows with the square of the list (selecting
+    // a range of all rows, moving and deleting row by row under an expanded
+    // QTreeView: seconds at 10,000 or 100,000 channels) it runs once, and not
+    // on the larger lists, where it would take hours.
     int standardUpTo = 0; // 0: every size
 };
 
@@ -754,8 +755,8 @@ using namespace std::placeholders;
 
 const TGestureRow kGestures[] = {
     {"Click", ClickOurs, ClickStandard, 0},
-    {"ShiftEndFromFirstRow", ShiftEndOurs, ShiftEndStandard, 5},
-    {"CtrlA", SelectAllOurs, SelectAllStandard, 5},
+    {"ShiftEndFromFirstRow", ShiftEndOurs, ShiftEndStandard, 5, 100000},
+    {"CtrlA", SelectAllOurs, SelectAllStandard, 5, 100000},
     {"ShiftClickTenCategories", ShiftClickOurs, ShiftClickStandard, 10},
     {"F4ExpandTree", std::bind(ExpandOurs, _1, _2, true), std::bind(ExpandStandard, _1, _2, true), 5},
     {"F3CollapseTree", std::bind(ExpandOurs, _1, _2, false), std::bind(ExpandStandard, _1, _2, false), 5},

@@ -36,10 +36,25 @@ UCollator *OpenCollator()
     return collator;
 }
 
-QByteArray CollationKey(const UCollator *collator, const QString &name)
+// Whether the system code page keeps every ASCII character as it is, so that
+// a name of ASCII characters alone need not go through it.
+bool CodePageKeepsAscii()
+{
+    QString ascii;
+    for (char16_t c = 1; c < 0x80; ++c)
+        ascii += QChar(c);
+    return CodePageToWide(WideToAnsi(ascii), SystemAnsiCodePage()) == ascii;
+}
+
+bool IsAscii(const QString &text)
+{
+    return std::ranges::all_of(text, [](QChar c) { return c.unicode() < 0x80; });
+}
+
+QByteArray CollationKey(const UCollator *collator, const QString &name, bool keepsAscii)
 {
     // What the code page lacks compares as what it became.
-    const QString kept = CodePageToWide(WideToAnsi(name), SystemAnsiCodePage());
+    const QString kept = keepsAscii && IsAscii(name) ? name : CodePageToWide(WideToAnsi(name), SystemAnsiCodePage());
     const auto *text = reinterpret_cast<const UChar *>(kept.constData());
     const auto length = static_cast<int32_t>(kept.size());
     uint8_t buffer[128];
@@ -94,14 +109,15 @@ void TNodeSortKeys::TCloseCollator::operator()(UCollator *collator) const
     ucol_close(collator);
 }
 
-TNodeSortKeys::TNodeSortKeys(bool byName) : m_collator(byName ? OpenCollator() : nullptr)
+TNodeSortKeys::TNodeSortKeys(bool byName)
+    : m_collator(byName ? OpenCollator() : nullptr), m_keepsAscii(byName && CodePageKeepsAscii())
 {}
 
-TNodeSortKey TNodeSortKeys::of(const TNode &node) const
+TNodeSortKey TNodeSortKeys::of(const TNode &node, bool withName) const
 {
     TNodeSortKey key{node.kind, node.data.CreationIndex, {}};
-    if (m_collator)
-        key.nameKey = CollationKey(m_collator.get(), node.data.Name);
+    if (m_collator && withName)
+        key.nameKey = CollationKey(m_collator.get(), node.data.Name, m_keepsAscii);
     return key;
 }
 
@@ -121,9 +137,12 @@ void SortList(ChannelTree &tree, bool byName)
     const TNodeSortKeys keys(byName);
     std::vector<TSortItem> items;
     tree.reorderChildren([&](std::vector<TNode *> &children) {
+        // Without a channel among them only categories compare by name: the
+        // names of the others, such as a channel's audio tracks, go unread.
+        const bool channels = std::ranges::any_of(children, [](const TNode *n) { return IsChannelKind(n->kind); });
         items.clear();
         for (TNode *child : children)
-            items.push_back({child, keys.of(*child)});
+            items.push_back({child, keys.of(*child, channels || IsCategoryKind(child->kind))});
         MergeSort(items, [byName](const TSortItem &a, const TSortItem &b) {
             return tvChannelsCompareNodes(a.key, b.key, byName) < 0;
         });

@@ -23,13 +23,15 @@ struct TNodeSortKey {
 class TNodeSortKeys {
 public:
     explicit TNodeSortKeys(bool byName);
-    TNodeSortKey of(const TNode &node) const;
+    // Without the name a node's key compares by name as an empty name.
+    TNodeSortKey of(const TNode &node, bool withName = true) const;
 
 private:
     struct TCloseCollator {
         void operator()(UCollator *collator) const;
     };
     std::unique_ptr<UCollator, TCloseCollator> m_collator; // null by creation index
+    bool m_keepsAscii = false;                             // ASCII names skip the round trip through the code page
 };
 
 // Negative when node a goes before node b, 0 when the sort leaves the two as
