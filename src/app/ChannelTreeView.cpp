@@ -110,6 +110,24 @@ private:
 
 } // namespace
 
+// What the user selects reaches the selection model only on the focused
+// node's level: rows of other levels taken into the selection and out again
+// would cost the view a repaint region for each range.
+class TOneLevelSelectionModel : public QItemSelectionModel {
+public:
+    TOneLevelSelectionModel(QAbstractItemModel *model, ChannelTreeView *view)
+        : QItemSelectionModel(model, view), m_view(view)
+    {}
+    using QItemSelectionModel::select;
+    void select(const QItemSelection &selection, QItemSelectionModel::SelectionFlags command) override
+    {
+        QItemSelectionModel::select(m_view->onFocusedLevel(selection, command), command);
+    }
+
+private:
+    ChannelTreeView *m_view;
+};
+
 ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QTreeView(parent), m_tree(tree)
 {
     // Before the selection model hears of it, which the model's setting up
@@ -178,6 +196,8 @@ void ChannelTreeView::showModel(QAbstractItemModel *model)
     QObject::disconnect(m_shownReset);
     QItemSelectionModel *previous = selectionModel();
     setModel(model);
+    delete selectionModel(); // the one the view made for the model
+    setSelectionModel(new TOneLevelSelectionModel(model, this));
     delete previous; // a view leaves the old one to its owner
     m_shownReset = connect(model, &QAbstractItemModel::modelReset, this, &ChannelTreeView::mirrorAll);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ChannelTreeView::takeUserSelection);
@@ -473,22 +493,31 @@ void ChannelTreeView::takeUserSelection(const QItemSelection &selected, const QI
         return;
     // The view shows this selection already: the list takes it as one change,
     // which the view does not mirror back (row by row, a range of n rows would
-    // cost n selections of the view, each copying the whole). Rows off the
-    // focused node's level are left out: keepToOneLevel takes them from the
-    // view at once.
+    // cost n selections of the view, each copying the whole).
     TFlagGuard guard(m_mirroring);
     TSelectionChange change(*m_tree);
-    const int level = focusedLevel();
-    auto take = [this](const QItemSelection &ranges, bool select, int onlyLevel) {
+    auto take = [this](const QItemSelection &ranges, bool select) {
         for (const QItemSelectionRange &range : ranges) {
-            if (onlyLevel >= 0 && nodeAt(range.topLeft())->depth() != onlyLevel)
-                continue;
             for (int row = range.top(); row <= range.bottom(); ++row)
                 m_tree->setSelected(nodeAt(model()->index(row, 0, range.parent())), select);
         }
     };
-    take(deselected, false, -1);
-    take(selected, true, level);
+    take(deselected, false);
+    take(selected, true);
+}
+
+QItemSelection ChannelTreeView::onFocusedLevel(const QItemSelection &selection,
+                                               QItemSelectionModel::SelectionFlags command) const
+{
+    const int level = focusedLevel();
+    if (m_mirroring || level < 0 || !(command & QItemSelectionModel::Select))
+        return selection;
+    QItemSelection kept;
+    for (const QItemSelectionRange &range : selection) {
+        if (nodeAt(range.topLeft())->depth() == level)
+            kept.append(range);
+    }
+    return kept;
 }
 
 int ChannelTreeView::focusedLevel() const

@@ -55,6 +55,9 @@ public:
 
     // Selects every shown node on the level of the focused node (Ctrl+A).
     void selectAll() override;
+    // The ranges of a selection the user makes that lie on the focused
+    // node's level; what the list tells the view passes whole.
+    QItemSelection onFocusedLevel(const QItemSelection &selection, QItemSelectionModel::SelectionFlags command) const;
 
     // During a drag: whether a drop here would be taken, and by which node
     // (null for the top level). That node is framed.
