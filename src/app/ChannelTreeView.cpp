@@ -3,6 +3,7 @@
 #include "app/AppIcons.h"
 #include "tree/EditRules.h"
 #include "tree/MoveNodes.h"
+#include "tree/ShownRows.h"
 #include "tree/VisibleNodesModel.h"
 
 #include <QDrag>
@@ -481,10 +482,35 @@ void ChannelTreeView::selectAll()
     SelectShownLevel(*m_tree);
 }
 
+// The rows from the rectangle's top row to its bottom row, as QTreeView takes
+// them, but only those on the focused node's level, found without visiting
+// every row between (a million of them for Shift+End from the first row).
 void ChannelTreeView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
 {
-    QTreeView::setSelection(rect, command);
+    const int level = focusedLevel();
+    QModelIndex first = indexAt(QPoint(std::min(rect.left(), rect.right()), std::min(rect.top(), rect.bottom())));
+    QModelIndex last = indexAt(QPoint(std::max(rect.left(), rect.right()), std::max(rect.top(), rect.bottom())));
+    if (level < 0 || !(command & QItemSelectionModel::Select) || (!first.isValid() && !last.isValid())) {
+        QTreeView::setSelection(rect, command);
+        keepToOneLevel();
+        return;
+    }
+    if (!first.isValid())
+        first = model()->index(0, 0);
+    if (!last.isValid())
+        last = lastShownRow();
+    const QItemSelection rows =
+        ShownRowsOnLevel(*model(), first, last, level, [this](const QModelIndex &index) { return isExpanded(index); });
+    selectionModel()->select(rows, command);
     keepToOneLevel();
+}
+
+QModelIndex ChannelTreeView::lastShownRow() const
+{
+    QModelIndex last;
+    for (int count = model()->rowCount(); count > 0; count = isExpanded(last) ? model()->rowCount(last) : 0)
+        last = model()->index(count - 1, 0, last);
+    return last;
 }
 
 void ChannelTreeView::takeUserSelection(const QItemSelection &selected, const QItemSelection &deselected)

@@ -101,6 +101,8 @@ private:
     bool acceptedTarget(QDropEvent *event, ChannelTree **from, TNode **target);
     void letGoOfSelection();
     void takeUserSelection(const QItemSelection &selected, const QItemSelection &deselected);
+    // The bottom row of the view with everything scrolled into it.
+    QModelIndex lastShownRow() const;
     // The depth of the focused node; -1 when none is focused.
     int focusedLevel() const;
     void keepToOneLevel();
