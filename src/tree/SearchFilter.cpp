@@ -15,13 +15,19 @@ void LowerAsciiLetters(char *text, qsizetype size)
     }
 }
 
-bool HasVisibleChild(const TNode *node)
+// Hides every root, branch and category below `holder`; returns how many.
+// Only channels lie below a channel, so the walk leaves them out.
+int HideContainers(ChannelTree &tree, const TNode *holder)
 {
-    for (int i = 0; i < node->childCount(); ++i) {
-        if (node->child(i)->isVisible())
-            return true;
+    int hidden = 0;
+    for (int i = 0; i < holder->childCount(); ++i) {
+        TNode *child = holder->child(i);
+        if (IsContainerKind(child->kind)) {
+            tree.setVisible(child, false);
+            hidden += 1 + HideContainers(tree, child);
+        }
     }
-    return false;
+    return hidden;
 }
 
 // Whether a channel's name, as the filter reads it, holds the key.
@@ -72,7 +78,9 @@ QByteArray SearchKey(const QString &boxText)
 
 int ApplySearch(ChannelTree &tree, const QByteArray &key)
 {
-    int hidden = 0;
+    // Roots, branches and categories show when something below them shows:
+    // hidden first, each visible channel shows the nodes above it.
+    int hidden = HideContainers(tree, tree.invisibleRoot());
     TNameMatcher matcher(key);
     // Every channel, also one that lies below another channel; audio tracks
     // keep their state.
@@ -81,23 +89,14 @@ int ApplySearch(ChannelTree &tree, const QByteArray &key)
             continue;
         const bool visible = key.isEmpty() || matcher.matches(node->data.Name);
         tree.setVisible(node, visible);
-        hidden += visible ? 0 : 1;
-        // A channel that holds a match shows, so that the match can.
-        for (TNode *up = node->parent(); visible && up && IsChannelKind(up->kind) && !up->isVisible();
-             up = up->parent()) {
+        if (!visible) {
+            ++hidden;
+            continue;
+        }
+        for (TNode *up = node->parent(); up && !up->isVisible(); up = up->parent()) {
             tree.setVisible(up, true);
             --hidden;
         }
-    }
-    // Roots, branches and categories children first, so that each sees what
-    // its children became, however deep they are nested.
-    std::vector<TNode *> containers;
-    for (TNode *node = tree.firstContainer(); node; node = node->nextContainer())
-        containers.push_back(node);
-    for (auto it = containers.rbegin(); it != containers.rend(); ++it) {
-        const bool visible = HasVisibleChild(*it);
-        tree.setVisible(*it, visible);
-        hidden += visible ? 0 : 1;
     }
     LeaveHiddenOutOfSelection(tree);
     return hidden;
