@@ -480,9 +480,9 @@ void TfrmMain::setWorkerGate(std::function<void()> gate)
 
 void TfrmMain::runInBackground(const QString &label, const std::function<void()> &work, const TWorkProgress &progress)
 {
-    const auto gatedWork = [this, &work] {
-        if (m_workerGate)
-            m_workerGate();
+    const auto gatedWork = [gate = m_workerGate, &work] {
+        if (gate)
+            gate();
         work();
     };
     RunInBackground(this, label, gatedWork, &progress);
