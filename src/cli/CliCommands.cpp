@@ -83,8 +83,7 @@ int Convert(const QString &in, const QString &outName, QTextStream &out, QTextSt
     ChannelTree tree;
     if (const int status = Load(in, tree, err); status >= 0)
         return status;
-    tree.selectAll();
-    const TSaveSummary summary = SaveChannelList(outName, tree);
+    const TSaveSummary summary = SaveChannelList(outName, tree, TSaveNodes::All);
     switch (summary.outcome) {
     case TSaveSummary::Written:
         out << "wrote " << outName << ": " << Counted(summary.roots, "root", "roots") << ", "
