@@ -157,6 +157,9 @@ ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QTreeView
     connect(tree, &ChannelTree::expansionReset, this, [this] {
         TFlagGuard guard(m_mirroringExpansion); // the list holds the states being shown
         collapseAll();
+        // The rows are laid out once, at the next pass of the event loop,
+        // instead of once for each node opened.
+        scheduleDelayedItemsLayout();
         mirrorExpansion();
     });
     connect(tree, &ChannelTree::cutMarksChanged, viewport(), qOverload<>(&QWidget::update));
