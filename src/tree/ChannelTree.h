@@ -253,7 +253,9 @@ void ChannelTree::forEachSelected(Visit visit) const
 template <typename Set>
 std::vector<TNode *> ChannelTree::inTreeOrder(const Set &nodes, bool inSet, int count, quint8 state) const
 {
-    if (inSet && size_t(count) * 8 < static_cast<size_t>(m_nodeCount))
+    // Sorting costs some twenty steps of a walk for each node and level of
+    // the sort: past a sixty-fourth of the list, the walk is cheaper.
+    if (inSet && size_t(count) * 64 < static_cast<size_t>(m_nodeCount))
         return sortedInTreeOrder(nodes);
     std::vector<TNode *> ordered;
     ordered.reserve(static_cast<size_t>(count));
