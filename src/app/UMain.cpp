@@ -697,8 +697,8 @@ void TfrmMain::ApplyLanguageFile(const QString &path, bool exists)
     } repaint{this};
 
     QDir().mkpath(QFileInfo(path).absolutePath());
-    TranslateForm(TTranslatedForm{this, m_components}, path);
     TIniFile file(path);
+    TranslateForm(TTranslatedForm{this, m_components}, file);
     const QString strings = QStringLiteral("Strings");
     for (int i = 0; i < kProgramTextCount; ++i) {
         const auto text = TProgramText(i);
@@ -707,9 +707,18 @@ void TfrmMain::ApplyLanguageFile(const QString &path, bool exists)
         else
             file.setValue(strings, ProgramTextKey(text), ProgramText(text));
     }
-    if (!exists)
-        file.save();
     MainMenu->adjustSize(); // the menu's buttons take their new captions
+    if (!file.isChanged())
+        return;
+    // What was missing is written in one go, keeping the file's own lines. A
+    // language file that cannot take the window's texts stays as it is; a
+    // new one that cannot be written is reported.
+    try {
+        file.save();
+    } catch (const TFileError &) {
+        if (!exists)
+            throw;
+    }
 }
 
 void TfrmMain::acSortExecute()

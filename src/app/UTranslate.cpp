@@ -1,7 +1,5 @@
 #include "app/UTranslate.h"
 
-#include "channels/FileError.h"
-
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,7 +91,6 @@ void TTranslator::WriteFromForm(const TTranslatedForm &form, TIniFile &ini) cons
             ini.setValue(section, component->objectName() + QLatin1Char('.') + line.left(equals), value);
         }
     }
-    ini.save();
 }
 
 void TTranslator::CollectTexts(const QObject *component, QStringList &lines) const
@@ -106,18 +103,10 @@ void TTranslator::CollectTexts(const QObject *component, QStringList &lines) con
     }
 }
 
-void TranslateForm(const TTranslatedForm &form, const QString &path)
+void TranslateForm(const TTranslatedForm &form, TIniFile &ini)
 {
-    if (path.isEmpty())
-        return;
     TTranslator translator;
     translator.SkipTagged = true;
-    TIniFile ini(path);
-    if (translator.ApplyToForm(form, ini))
-        return;
-    try {
+    if (!translator.ApplyToForm(form, ini))
         translator.WriteFromForm(form, ini);
-    } catch (const TFileError &) {
-        // A language file that cannot be written leaves the texts as they are.
-    }
 }

@@ -25,7 +25,7 @@ public:
     // Applies the window's section; false, changing nothing, when the ini
     // has no such section or the window's tag is not 0.
     bool ApplyToForm(const TTranslatedForm &form, const TIniFile &ini) const;
-    // Writes the window's texts into its section and the ini to its file.
+    // Writes the window's texts into its section of the ini.
     void WriteFromForm(const TTranslatedForm &form, TIniFile &ini) const;
     // Appends "name=value" for each translatable text of the component.
     void CollectTexts(const QObject *component, QStringList &lines) const;
@@ -34,6 +34,6 @@ private:
     bool leftOut(const QObject *component) const;
 };
 
-// Applies the window's section of the language file at `path`, or writes it
-// there from the window when the file has none. Nothing for an empty path.
-void TranslateForm(const TTranslatedForm &form, const QString &path);
+// Applies the window's section of a language file, or writes the window's
+// texts into it when the file has none; the caller saves the file.
+void TranslateForm(const TTranslatedForm &form, TIniFile &ini);

@@ -165,15 +165,16 @@ TEST_F(LanguageWindowTest, StoredNameLeavingTheFolderFallsBackToEnglish)
     }
 }
 
-TEST_F(LanguageWindowTest, AFileWithOnlyStringsGetsTheWindowSection)
+TEST_F(LanguageWindowTest, AFileWithOnlyStringsGetsTheWindowSectionAndKeepsItsLines)
 {
-    writeLanguage("Short.lng", "; a comment that goes\r\n[Strings]\r\n1=Wurzel\r\n");
+    writeLanguage("Short.lng", "; a comment that stays\r\n[Strings]\r\n1=Wurzel\r\n1=Wurzel again\r\n");
     storeLanguage("Short");
     TfrmMain &window = Window();
-    EXPECT_EQ(ProgramText(TProgramText::NewRoot), QStringLiteral("Wurzel"));
-    EXPECT_EQ(window.destinationTree().topLevel(0)->data.Name, QStringLiteral("Wurzel")) << "New ran afterwards";
+    EXPECT_EQ(ProgramText(TProgramText::NewRoot), QStringLiteral("Wurzel again"));
+    EXPECT_EQ(window.destinationTree().topLevel(0)->data.Name, QStringLiteral("Wurzel again")) << "New ran afterwards";
     const QByteArray written = TTempFolder::read(languageFile("Short.lng"));
-    EXPECT_TRUE(written.startsWith("[Strings]\r\n1=Wurzel\r\n\r\n[frmMain]\r\nCaption=Quillane\r\n"))
+    EXPECT_TRUE(written.startsWith("; a comment that stays\r\n[Strings]\r\n1=Wurzel\r\n1=Wurzel again\r\n"
+                                   "[frmMain]\r\nCaption=Quillane\r\n"))
         << written.toStdString();
 }
 
