@@ -4,6 +4,7 @@
 #include "channels/BinaryChannelFile.h"
 #include "channels/FileError.h"
 #include "channels/FileExtension.h"
+#include "channels/FileNameText.h"
 #include "channels/IniChannelFile.h"
 #include "channels/TabSeparatedFile.h"
 #include "tree/NodeRecord.h"
@@ -102,6 +103,7 @@ void TListLoad::read(TWorkProgress *progress)
 
 TLoadOutcome TListLoad::readFile(TWorkProgress *progress)
 {
+    RequireCarriedFileName(m_fileName);
     // Folders, pipes and devices are no lists; a pipe would block the load.
     if (!QFileInfo(m_fileName).isFile())
         return TLoadOutcome::Missing;
@@ -235,6 +237,7 @@ TSaveSummary SaveChannelList(const QString &fileName, const ChannelTree &tree, T
         summary.outcome = TSaveSummary::NoFileName;
         return summary;
     }
+    RequireCarriedFileName(fileName);
     TAtomicFile file(fileName);
     const auto write = [&file](QByteArrayView piece) { file.write(piece); };
     EncodeChannelList(format, tree, summary, write, nodes, progress);

@@ -3,7 +3,11 @@
 #include "../support/Records.h"
 #include "../support/TempFolder.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +126,26 @@ TEST_F(CliTest, BadInputGetsAMessageAndItsExitStatus)
         EXPECT_TRUE(m_err.contains(QString::fromUtf8(c.message))) << m_err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(files.path("x.dat")));
+}
+
+TEST_F(CliTest, ANameThatIsNotValidUtf8IsRefusedNotMangled)
+{
+    // "été.dat" in Latin-1, as the command line hands it over.
+    const QByteArray folder = QFile::encodeName(files.path(""));
+    const QByteArray latin1 = folder + "\xE9t\xE9.dat";
+    const QByteArray list = BinaryListBytes({SatChannel("A", "X", "1")});
+    const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, list.constData(), size_t(list.size())), list.size());
+    ::close(fd);
+    const QString valid = files.write("in.dat", list);
+    const QStringList before = QDir(files.path("")).entryList(QDir::Files);
+
+    EXPECT_EQ(Run({QStringLiteral("list"), QFile::decodeName(latin1)}), kExitError);
+    EXPECT_TRUE(m_err.contains(QStringLiteral("not valid UTF-8"))) << m_err.toStdString();
+    EXPECT_EQ(Run({QStringLiteral("convert"), valid, QFile::decodeName(folder + "\xE9t\xE9-2.dat")}), kExitError);
+    EXPECT_TRUE(m_err.contains(QStringLiteral("not valid UTF-8"))) << m_err.toStdString();
+    EXPECT_EQ(QDir(files.path("")).entryList(QDir::Files), before) << "nothing written under another name";
 }
 
 TEST_F(CliTest, ConvertOfAnEmptyListWritesNoFile)
