@@ -66,8 +66,16 @@ QString ApplicationDataFolder(int userMode)
     return QStringLiteral("/usr/local/share");
 }
 
-// Creates one level. For all users the first level made is open to everyone,
-// with the sticky bit, so that users cannot remove each other's files.
+// Whether a folder is shared with everyone as the levels made for all users
+// are: writable by all, with the sticky bit.
+bool IsSharedFolder(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && (info.st_mode & 01002) == 01002;
+}
+
+// Creates one level. A level shared with everyone is open to all users, with
+// the sticky bit, so that they cannot remove each other's files.
 bool CreateLevel(const QString &path, bool sharedWithEveryone)
 {
     if (!QDir().mkdir(path))
@@ -124,12 +132,15 @@ QString GetConfigDir()
     if (QFileInfo(result + state.rootSubFolder).isDir())
         return result + state.rootSubFolder;
 
-    bool shared = state.userMode == umAllUsers;
+    // For all users the first level, when it has to be made, is shared with
+    // everyone, and so is every level made inside a shared one, as the
+    // rights of a shared folder pass on to what is made in it.
+    bool first = true;
     for (const QString &level : state.rootSubFolder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const bool shared = state.userMode == umAllUsers && (first || IsSharedFolder(result));
         result += level + QLatin1Char('/');
-        if (QFileInfo(result).isDir() || CreateLevel(result, shared))
-            shared = false; // only the first level that did not exist yet
-        else
+        first = false;
+        if (!QFileInfo(result).isDir() && !CreateLevel(result, shared))
             return state.programFolder; // levels made so far stay; the next call tries again
     }
     return result;

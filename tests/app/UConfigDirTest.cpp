@@ -85,13 +85,13 @@ TEST_F(ConfigDirTest, PerUserFolderIsCreatedWithDefaultRights)
     EXPECT_NE(Mode(Folder("user/Orvanta")) & 01002, 01002) << "not shared with everyone";
 }
 
-TEST_F(ConfigDirTest, AllUsersShareOnlyTheFirstLevelTheyCreate)
+TEST_F(ConfigDirTest, AllUsersShareTheFirstLevelTheyCreateAndWhatIsMadeInIt)
 {
     WriteUserMode("program", "[Mode]\r\nUserMode=2\r\nRoot=A\\B\r\n");
     ReadUserModeFor(Folder("program"));
     EXPECT_EQ(GetConfigDir(), Folder("shared/A/B/"));
     EXPECT_EQ(Mode(Folder("shared/A")), 01777);
-    EXPECT_NE(Mode(Folder("shared/A/B")), 01777);
+    EXPECT_EQ(Mode(Folder("shared/A/B")), 01777) << "every user can keep a file in the deepest level";
 
     QDir(Folder("shared")).mkdir(QStringLiteral("C"));
     const int before = Mode(Folder("shared/C"));
