@@ -1,10 +1,12 @@
 #include "app/UConfigDir.h"
 #include "app/UMain.h"
+#include "channels/AtomicFile.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    IgnoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     ReadUserMode();
     const QStringList arguments = QApplication::arguments();

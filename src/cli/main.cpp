@@ -1,3 +1,4 @@
+#include "channels/AtomicFile.h"
 #include "cli/CliCommands.h"
 
 #include <QCoreApplication>
@@ -6,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    IgnoreFileSizeLimitSignal();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
