@@ -1,6 +1,7 @@
 #include "tree/ChannelTree.h"
 
 #include "channels/SystemLocale.h"
+#include "tree/EditJournal.h"
 #include "tree/NodeDisplay.h"
 
 #include <QVarLengthArray>
@@ -93,6 +94,8 @@ TNode *ChannelTree::appendChild(TNode *parent, std::unique_ptr<TNode> node)
     ++m_nodeCount;
     for (TNode *n = added->firstChild(); n; n = n->nextInTreeOrder(added))
         ++m_nodeCount;
+    if (m_journal)
+        m_journal->recordJoin(*this, added, container, row > 0 ? container->child(row - 1) : nullptr);
     if (!isUpdating())
         endInsertRows();
     return added;
@@ -103,11 +106,17 @@ void ChannelTree::removeNode(TNode *node)
     if (m_layoutDepth > 0) {
         // Freed once the views' indexes have let go of it.
         forgetSubtree(node);
-        m_leaving.push_back(release(node));
+        std::unique_ptr<TNode> taken = release(node);
+        if (m_journal)
+            m_journal->keep(std::move(taken));
+        else
+            m_leaving.push_back(std::move(taken));
         return;
     }
     TNode *container = node->m_parent;
     const int row = node->m_row;
+    if (m_journal)
+        m_journal->recordLeave(*this, node, container, row > 0 ? container->child(row - 1) : nullptr);
     if (!isUpdating())
         beginRemoveRows(indexOf(node->parent()), row, row);
     forgetSubtree(node);
@@ -117,7 +126,11 @@ void ChannelTree::removeNode(TNode *node)
         container->m_children[i]->m_row = static_cast<int>(i);
     if (!isUpdating())
         endRemoveRows();
-    // `removed` frees the subtree here, after the views have let go of it.
+    // `removed` frees the subtree here, after the views have let go of it,
+    // unless an edit keeps it.
+    removed->m_parent = nullptr;
+    if (m_journal)
+        m_journal->keep(std::move(removed));
 }
 
 void ChannelTree::clear()
@@ -181,17 +194,17 @@ void ChannelTree::takeListFrom(ChannelTree &other)
 void ChannelTree::forgetSubtree(TNode *node)
 {
     bool marked = false;
-    for (TNode *n = node; n; n = n->nextInTreeOrder(node)) {
-        if (n->isSelected())
-            removeSelected(n);
-        if (n->isCutMarked()) {
-            m_cutMarked.erase(n);
+    forEachInSubtree(*node, [&](TNode &n) {
+        if (n.isSelected())
+            removeSelected(&n);
+        if (n.isCutMarked()) {
+            m_cutMarked.erase(&n);
             marked = true;
         }
-        if (n == m_focused)
+        if (&n == m_focused)
             m_focused = nullptr;
         --m_nodeCount;
-    }
+    });
     if (marked)
         tellCutMarksChanged();
 }
@@ -249,7 +262,7 @@ void ChannelTree::clearSelection()
         for (TNode *node : m_selected)
             node->setState(TNode::kSelected, false);
     } else {
-        clearStateSkippingGaps(m_top, TNode::kSelected);
+        forEachInSubtree(m_top, [](TNode &node) { node.setState(TNode::kSelected, false); });
     }
     m_selected.clear();
     m_selectedCount = 0;
@@ -298,16 +311,6 @@ void ChannelTree::indexSelectionIfFew()
             m_selected.insert(node);
     }
     m_selectedInSet = true;
-}
-
-void ChannelTree::clearStateSkippingGaps(TNode &holder, quint8 state)
-{
-    for (const std::unique_ptr<TNode> &child : holder.m_children) {
-        if (child) {
-            child->setState(state, false);
-            clearStateSkippingGaps(*child, state);
-        }
-    }
 }
 
 void ChannelTree::beginSelectionChange()
@@ -532,14 +535,31 @@ std::unique_ptr<TNode> ChannelTree::release(TNode *node)
     // Its place stays empty until the layout change ends: taking many nodes
     // out of one long list of siblings renumbers them once, not each time.
     TNode *holder = node->m_parent;
+    if (m_journal) {
+        TNode *before = siblingBefore(holder, node->m_row);
+        m_journal->recordLeave(*this, node, holder, before);
+        m_lastGap = {holder, node->m_row, before};
+    }
     std::unique_ptr<TNode> taken = std::move(holder->m_children[static_cast<size_t>(node->m_row)]);
     taken->m_parent = nullptr;
     m_holders.insert(holder);
     return taken;
 }
 
+TNode *ChannelTree::siblingBefore(const TNode *holder, int row)
+{
+    if (m_lastGap.holder == holder && m_lastGap.row == row - 1)
+        return m_lastGap.before;
+    for (int i = row - 1; i >= 0; --i) {
+        if (TNode *sibling = holder->m_children[static_cast<size_t>(i)].get())
+            return sibling;
+    }
+    return nullptr;
+}
+
 void ChannelTree::closeGaps()
 {
+    m_lastGap = {};
     for (TNode *holder : m_holders) {
         std::erase(holder->m_children, nullptr);
         for (size_t i = 0; i < holder->m_children.size(); ++i)
@@ -553,8 +573,10 @@ TNode *ChannelTree::attach(TNode *holder, int row, std::unique_ptr<TNode> node)
     TNode *attached = node.get();
     node->m_parent = holder;
     holder->m_children.insert(holder->m_children.begin() + row, std::move(node));
-    for (size_t i = static_cast<size_t>(row); i < holder->m_children.size(); ++i)
-        holder->m_children[i]->m_row = static_cast<int>(i);
+    for (size_t i = static_cast<size_t>(row); i < holder->m_children.size(); ++i) {
+        if (TNode *next = holder->m_children[i].get()) // gaps stay until the layout change ends
+            next->m_row = static_cast<int>(i);
+    }
     return attached;
 }
 
@@ -569,7 +591,12 @@ void ChannelTree::moveNode(TNode *node, TNode *holder, int row)
         beginMoveRows(indexOf(node->parent()), node->m_row, node->m_row, indexOf(holder), row);
     if (sameHolder && row > node->m_row)
         --row; // the node's own place closes first
+    if (m_journal)
+        m_journal->recordLeave(*this, node, node->m_parent,
+                               node->m_row > 0 ? node->m_parent->child(node->m_row - 1) : nullptr);
     attach(holder, row, detach(node));
+    if (m_journal)
+        m_journal->recordJoin(*this, node, holder, row > 0 ? holder->child(row - 1) : nullptr);
     if (tell)
         endMoveRows();
 }
@@ -585,8 +612,13 @@ TNode *ChannelTree::insertNode(TNode *holder, int row, std::unique_ptr<TNode> no
 {
     Q_ASSERT(m_layoutDepth > 0 && holds(holder));
     TNode *inserted = attach(holder, row, std::move(node));
+    m_lastGap = {}; // the rows after it moved on
+    if (m_journal)
+        m_journal->recordJoin(*this, inserted, holder, siblingBefore(holder, row));
     for (TNode *n = inserted; n; n = n->nextInTreeOrder(inserted)) {
         ++m_nodeCount;
+        if (m_journal && n->isCutMarked())
+            m_journal->recordCutMarkDropped(*this, n);
         // Marks stay with the list that was cut; what a search hid in the
         // other list shows here until a search runs again.
         n->setState(quint8(TNode::kCutMark | TNode::kHidden), false);
@@ -685,18 +717,24 @@ void ChannelTree::notifyDataChanged(const TNode *node)
 
 void ChannelTree::setName(TNode *node, const QString &name)
 {
+    if (m_journal)
+        m_journal->recordName(*this, node, node->data.Name);
     node->data.Name = name;
     notifyDataChanged(node);
 }
 
 void ChannelTree::setKind(TNode *node, TNodeKind kind)
 {
+    if (m_journal)
+        m_journal->recordKind(*this, node, node->kind);
     node->kind = kind;
     notifyDataChanged(node);
 }
 
 void ChannelTree::swapData(TNode *node, ChannelTree &otherTree, TNode *other)
 {
+    if (m_journal)
+        m_journal->recordDataSwap(*this, node, other);
     std::swap(node->data, other->data);
     notifyDataChanged(node);
     otherTree.notifyDataChanged(other);
@@ -735,4 +773,36 @@ void ChannelTree::clearCutMarks()
 {
     if (!m_cutMarked.empty())
         markCut({});
+}
+
+void ChannelTree::replayPut(TNode *holder, TNode *after, std::unique_ptr<TNode> node)
+{
+    Q_ASSERT(m_layoutDepth > 0 && (!after || after->m_parent == holder));
+    TNode *put = attach(holder, after ? after->m_row + 1 : 0, std::move(node));
+    m_lastGap = {};
+    bool marked = false;
+    forEachInSubtree(*put, [&](TNode &n) {
+        ++m_nodeCount;
+        if (n.isSelected()) {
+            addSelected(&n);
+            m_selectionResetPending = true;
+        }
+        if (n.isCutMarked()) {
+            m_cutMarked.insert(&n);
+            marked = true;
+        }
+    });
+    m_arrived.push_back(put);
+    if (marked)
+        tellCutMarksChanged();
+}
+
+void ChannelTree::replayCutMark(TNode *node, bool marked)
+{
+    node->setState(TNode::kCutMark, marked);
+    if (marked)
+        m_cutMarked.insert(node);
+    else
+        m_cutMarked.erase(node);
+    tellCutMarksChanged();
 }

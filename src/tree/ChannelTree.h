@@ -41,6 +41,8 @@
 #include <unordered_set>
 #include <vector>
 
+class TEditJournal;
+
 class ChannelTree : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -160,6 +162,11 @@ public:
     int listCharset() const { return m_listCharset; }
     void setListCharset(int charset) { m_listCharset = charset; }
 
+    // While set, every change of the list's nodes is written into the
+    // journal, and nodes removed are kept there instead of freed.
+    void setJournal(TEditJournal *journal) { m_journal = journal; }
+    TEditJournal *journal() const { return m_journal; }
+
     // Between nodes and model indexes.
     QModelIndex indexOf(const TNode *node) const;
     TNode *nodeAt(const QModelIndex &index) const;
@@ -188,7 +195,15 @@ Q_SIGNALS:
     void focusedNodeChanged(TNode *node);
 
 private:
+    friend class TEditJournal;
     TNode *parentOrTop(TNode *parent) { return parent ? parent : &m_top; }
+    // For the journal, inside a layout change: puts a node in after a sibling
+    // (null: first), taking back its selected state and cut mark.
+    void replayPut(TNode *holder, TNode *after, std::unique_ptr<TNode> node);
+    void replayCutMark(TNode *node, bool marked);
+    // The sibling before `row` of `holder`, passing over the gaps a layout
+    // change left; null when there is none.
+    TNode *siblingBefore(const TNode *holder, int row);
     void selectionChangedInBulk();
     // Tells of changed cut marks now, or at the end of a layout change.
     void tellCutMarksChanged();
@@ -210,7 +225,17 @@ private:
     void removeSelected(TNode *node);
     // Keeps the selected nodes in the set again once they are few.
     void indexSelectionIfFew();
-    static void clearStateSkippingGaps(TNode &holder, quint8 state);
+    // Visits the node and every node below it, passing over the gaps a
+    // layout change left, where a walk in tree order may not go.
+    template <typename Visit>
+    static void forEachInSubtree(TNode &node, const Visit &visit)
+    {
+        visit(node);
+        for (const std::unique_ptr<TNode> &child : node.m_children) {
+            if (child)
+                forEachInSubtree(*child, visit);
+        }
+    }
     void notifyIconChanged(const TNode *node);
     static std::vector<TNode *> sortedInTreeOrder(const std::unordered_set<TNode *> &nodes);
 
@@ -238,6 +263,14 @@ private:
     bool m_cutMarksChangedInLayout = false;
     bool m_focusChangedInLayout = false;
     std::unordered_set<TNode *> m_holders; // with gaps left by release()
+    TEditJournal *m_journal = nullptr;
+    // The last gap release() left and the sibling before it: a run of
+    // siblings taken out one after another finds that sibling at once.
+    struct {
+        const TNode *holder = nullptr;
+        int row = -1;
+        TNode *before = nullptr;
+    } m_lastGap;
 };
 
 template <typename Visit>

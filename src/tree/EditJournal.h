@@ -1,0 +1,84 @@
+#pragma once
+// What one edit did to the lists, kept so that it can be taken back and done
+// again. While a journal is attached to a list (ChannelTree::setJournal), the
+// list's primitives write into it each step they take: a node leaving or
+// joining a holder, a name, kind or data changed, a cut mark dropped. Nodes an
+// edit deletes are kept here, not freed.
+//
+// A place is kept as the sibling a node follows, not as a row: sorting a list
+// between an edit and its undo reorders rows but leaves every node in its
+// holder, so the node still finds its place.
+//
+// Undo takes the steps back in reverse order and redo takes them again, each
+// as one layout change of the lists involved; the selection and focus of
+// each list become what they were before, or after, the edit.
+
+#include "tree/ChannelNode.h"
+
+#include <QString>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class ChannelTree;
+
+class TEditJournal {
+public:
+    // The lists the edit may change, in the state before it.
+    explicit TEditJournal(std::vector<ChannelTree *> trees);
+    ~TEditJournal();
+    TEditJournal(const TEditJournal &) = delete;
+    TEditJournal &operator=(const TEditJournal &) = delete;
+
+    // Takes the selection and focus of each list as they are after the edit;
+    // ends the recording.
+    void finish();
+    // Whether the edit changed anything but the selection or focus.
+    bool isEmpty() const { return m_steps.empty(); }
+
+    void undo();
+    void redo();
+
+    // Written by the lists' primitives. `after` is the sibling the node
+    // follows in `holder`, null for the first place.
+    void recordLeave(ChannelTree &tree, TNode *node, TNode *holder, TNode *after);
+    void recordJoin(ChannelTree &tree, TNode *node, TNode *holder, TNode *after);
+    void recordName(ChannelTree &tree, TNode *node, const QString &previous);
+    void recordKind(ChannelTree &tree, TNode *node, TNodeKind previous);
+    void recordDataSwap(ChannelTree &tree, TNode *node, TNode *other);
+    void recordCutMarkDropped(ChannelTree &tree, TNode *node);
+    // A node the edit took out of its list for good.
+    void keep(std::unique_ptr<TNode> node);
+
+private:
+    struct TStep {
+        enum Kind : quint8 { Leave, Join, Name, NodeKind, DataSwap, CutMark };
+        Kind kind;
+        qint32 value; // Name: index into m_names; NodeKind: the other kind
+        ChannelTree *tree;
+        TNode *node;
+        TNode *holder; // DataSwap: the other node
+        TNode *after;
+    };
+    struct TSelection {
+        TNode *focused = nullptr;
+        std::vector<TNode *> selected;
+    };
+    void replay(bool back);
+    void apply(TStep &step, bool back);
+    void leave(ChannelTree &tree, TNode *node);
+    void join(ChannelTree &tree, TNode *node, TNode *holder, TNode *after);
+    static TSelection selectionOf(const ChannelTree &tree);
+    static void restore(ChannelTree &tree, const TSelection &selection);
+
+    std::vector<ChannelTree *> m_trees;
+    std::vector<TSelection> m_before;
+    std::vector<TSelection> m_after;
+    std::vector<TStep> m_steps;
+    std::vector<QString> m_names;
+    // Nodes out of every list, by node: what the edit deleted, or after an
+    // undo what it had made.
+    std::unordered_map<TNode *, std::unique_ptr<TNode>> m_kept;
+    bool m_recording = true;
+};
