@@ -4,16 +4,20 @@
 #include "TreeTestSupport.h"
 #include "channels/ProgramTexts.h"
 
+#include <vector>
+
 namespace {
 
 class TreeBuilderTest : public TreeTest {
 protected:
     ~TreeBuilderTest() override { ResetProgramTexts(); }
 
-    void Add(std::initializer_list<TChannelRecord> records)
+    void Add(const std::vector<TChannelRecord> &records) { AddTo(tree, records); }
+
+    static void AddTo(ChannelTree &list, const std::vector<TChannelRecord> &records)
     {
-        TUpdateBatch batch(tree);
-        TTreeBuilder builder(tree);
+        TUpdateBatch batch(list);
+        TTreeBuilder builder(list);
         for (const TChannelRecord &record : records)
             builder.AddChannelRecord(record);
     }
@@ -111,6 +115,95 @@ TEST_F(TreeBuilderTest, CategoryLooksOnlyAtTheBranchsOwnCategories)
     // Removing the channel named like the category leaves that category's channels.
     tree.removeNode(NodeAt(tree, {0, 0, 0, 0}));
     EXPECT_EQ(NodeAt(tree, {0, 0, 1})->childCount(), 2);
+}
+
+// A root is the first top-level node of its name, a category the last
+// category of its name in its branch: what a search of the tree would find,
+// whatever was added in between and whatever the tree held before.
+TEST_F(TreeBuilderTest, GroupsAreFoundAgainByName)
+{
+    const struct {
+        const char *description;
+        int charset;
+        std::string before;
+        std::vector<TChannelRecord> records;
+        std::string outline;
+    } cases[] = {
+        {"one category name under each root and branch",
+         0,
+         "",
+         {SatChannel("R1", "A", "1"), SatChannel("R2", "A", "2"), RadioChannel("R1", "A", "3"),
+          SatChannel("R1", "A", "4"), RadioChannel("R2", "A", "5"), SatChannel("R2", "A", "6")},
+         "0 R1\n  1 Video\n    3 A\n      5 1\n      5 4\n  2 Audio\n    4 A\n      6 3\n"
+         "0 R2\n  1 Video\n    3 A\n      5 2\n      5 6\n  2 Audio\n    4 A\n      6 5\n"},
+        {"groups come back after others",
+         0,
+         "",
+         {SatChannel("R", "A", "1"), SatChannel("R", "B", "2"), SatChannel("S", "A", "3"), SatChannel("R", "B", "4"),
+          SatChannel("R", "A", "5"), SatChannel("S", "A", "6")},
+         "0 R\n  1 Video\n    3 A\n      5 1\n      5 5\n    3 B\n      5 2\n      5 4\n  2 Audio\n"
+         "0 S\n  1 Video\n    3 A\n      5 3\n      5 6\n  2 Audio\n"},
+        {"root texts that read as one name make one root",
+         255,
+         "",
+         {SatChannel("\xFF", "A", "1"), SatChannel("\xFE", "B", "2")},
+         "0 \n  1 Video\n    3 A\n      5 1\n    3 B\n      5 2\n  2 Audio\n"},
+        {"a category is looked up in the system's code page, so one read otherwise in the list's is not found again",
+         204,
+         "",
+         {SatChannel("R", "\xC0", "1"), SatChannel("R", "B", "2"), SatChannel("R", "\xC0", "3")},
+         "0 R\n  1 Video\n    3 \xD0\x90\n      5 1\n    3 B\n      5 2\n    3 \xD0\x90\n      5 3\n  2 Audio\n"},
+        {"the first root and the last category of a name in the tree take the records",
+         0,
+         "0 R\n  1 Video\n    3 A\n      5 x\n    3 A\n  2 Audio\n0 R\n  1 Video\n    3 A\n  2 Audio\n",
+         {SatChannel("R", "A", "1"), SatChannel("R", "B", "2")},
+         "0 R\n  1 Video\n    3 A\n      5 x\n    3 A\n      5 1\n    3 B\n      5 2\n  2 Audio\n"
+         "0 R\n  1 Video\n    3 A\n  2 Audio\n"},
+    };
+    for (const auto &c : cases) {
+        tree.clear();
+        tree.setListCharset(c.charset);
+        BuildTree(tree, c.before);
+        Add(c.records);
+        EXPECT_EQ(Outline(tree), c.outline) << c.description;
+    }
+}
+
+// Twenty thousand categories of their own names in a hundred roots, then
+// the same categories again from the last to the first: each holds the two
+// channels of its name.
+TEST_F(TreeBuilderTest, ManyGroupsAreEachFoundAgain)
+{
+    constexpr int kCategories = 20000;
+    constexpr int kRoots = 100;
+    auto record = [](int category, const char *round) {
+        const QByteArray root = "R" + QByteArray::number(category % kRoots);
+        const QByteArray name = "C" + QByteArray::number(category);
+        return SatChannel(root.constData(), name.constData(), (name + round).constData());
+    };
+    std::vector<TChannelRecord> records;
+    for (int category = 0; category < kCategories; ++category)
+        records.push_back(record(category, "a"));
+    for (int category = kCategories; category-- > 0;)
+        records.push_back(record(category, "b"));
+    ChannelTree list; // large: without the model tester
+    AddTo(list, records);
+
+    ASSERT_EQ(list.topLevelCount(), kRoots);
+    int categories = 0;
+    for (int row = 0; row < kRoots; ++row) {
+        const TNode *video = list.topLevel(row)->firstChild();
+        for (int index = 0; index < video->childCount(); ++index, ++categories) {
+            const TNode *category = video->child(index);
+            const QString name = category->data.Name;
+            ASSERT_EQ(name.sliced(1).toInt() % kRoots, list.topLevel(row)->data.Name.sliced(1).toInt())
+                << name.toStdString();
+            ASSERT_EQ(category->childCount(), 2) << name.toStdString();
+            EXPECT_EQ(category->child(0)->data.Name, name + QLatin1Char('a'));
+            EXPECT_EQ(category->child(1)->data.Name, name + QLatin1Char('b'));
+        }
+    }
+    EXPECT_EQ(categories, kCategories);
 }
 
 TEST_F(TreeBuilderTest, TopLevelNodeWithoutBranchesGetsThem)
