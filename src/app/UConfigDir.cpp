@@ -1,13 +1,16 @@
 #include "app/UConfigDir.h"
 
 #include "channels/CodePages.h"
+#include "channels/FileError.h"
 #include "channels/IniText.h"
+#include "channels/RegularFile.h"
 #include "channels/SystemLocale.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <sys/stat.h>
 
@@ -85,6 +88,21 @@ bool CreateLevel(const QString &path, bool sharedWithEveryone)
     return true;
 }
 
+// Whether the settings file at the path can be this user's own: see
+// SettingsFilePath().
+bool CanBeOwnSettingsFile(const QString &path, uid_t user)
+{
+    try {
+        const TResolvedPath resolved = ResolveLinks(path, TLinkPolicy::ownerOnly(user));
+        if (resolved.status)
+            return S_ISREG(resolved.status->st_mode) && resolved.status->st_uid == user;
+        const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(resolved.path)).absolutePath());
+        return ::access(folder.constData(), W_OK | X_OK) == 0;
+    } catch (const TFileError &) {
+        return false; // a link of someone else's, or one that leads nowhere
+    }
+}
+
 } // namespace
 
 void ReadUserMode()
@@ -144,4 +162,15 @@ QString GetConfigDir()
             return state.programFolder; // levels made so far stay; the next call tries again
     }
     return result;
+}
+
+QString SettingsFilePath(const QString &fileName, uid_t user)
+{
+    const QString inConfigFolder = GetConfigDir() + fileName;
+    if (CanBeOwnSettingsFile(inConfigFolder, user))
+        return inConfigFolder;
+    const QString own =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quillane/");
+    QDir().mkpath(own);
+    return own + fileName;
 }

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 // Reads UserMode.ini once at start: beside the program, or one folder up when
 // the program folder's path contains "plugins".
 void ReadUserMode();
@@ -18,3 +21,12 @@ QString ProgramFolder();
 // The configuration folder, ending in a separator; never empty. Creates the
 // sub-folder when it is missing. Does the whole work on every call.
 QString GetConfigDir();
+
+// The settings file of that name for this user (`user`: the user id the
+// checks take as this user's). It lies in the configuration folder where it
+// can be the user's own there: missing from a folder the user may write in,
+// or a regular file of the user's, reached through no link of anyone else.
+// Otherwise, as where another user's file or link, a pipe or a device sits
+// at the name in a folder all users share, it lies in the user's own
+// configuration folder (~/.config/Quillane/), made when missing.
+QString SettingsFilePath(const QString &fileName, uid_t user = ::geteuid());

@@ -166,7 +166,7 @@ TfrmMain::TfrmMain(const QString &listToOpen, TUserDialogs dialogs, QWidget *par
     });
 
     const QFileInfo program(QCoreApplication::applicationFilePath());
-    m_settingsFilePath = GetConfigDir() + program.completeBaseName() + QStringLiteral(".ini");
+    m_settingsFilePath = SettingsFilePath(program.completeBaseName() + QStringLiteral(".ini"));
     if (!listToOpen.isEmpty())
         run([&] { loadList(listToOpen, m_source); });
     run([this] { BuildLanguageMenu(); });

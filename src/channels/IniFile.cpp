@@ -2,10 +2,8 @@
 
 #include "channels/AtomicFile.h"
 #include "channels/CodePages.h"
-#include "channels/FileError.h"
+#include "channels/RegularFile.h"
 #include "channels/SystemLocale.h"
-
-#include <QFile>
 
 #include <algorithm>
 
@@ -56,14 +54,12 @@ void AppendKeyLines(QByteArray &text, const std::vector<std::pair<QByteArray, QB
 
 TIniFile::TIniFile(const QString &path) : m_path(path)
 {
-    QFile file(path);
-    if (!file.exists())
+    // The program's own small files: a link of another user, a pipe, a
+    // device or a huge file at the name is refused, not read.
+    std::optional<QByteArray> bytes = ReadSmallRegularFile(path, kMaxIniFileSize, TLinkPolicy::ownLinksOnly());
+    if (!bytes)
         return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw TFileError::forFile(path, file.errorString());
-    m_bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw TFileError::forFile(path, file.errorString());
+    m_bytes = std::move(*bytes);
     m_ini = TIniText::parse(m_bytes);
     m_lineBreak = FirstLineBreak(IniTextContent(m_bytes));
 }
@@ -201,5 +197,5 @@ void TIniFile::save() const
         }
     }
     text += QByteArrayView(m_bytes).sliced(contentEnd);
-    WriteFileAtomically(m_path, text);
+    WriteFileAtomically(m_path, text, TLinkPolicy::ownLinksOnly());
 }

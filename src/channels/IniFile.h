@@ -17,8 +17,12 @@
 
 class TIniFile {
 public:
+    // Larger settings or language files are refused rather than read.
+    static constexpr qint64 kMaxIniFileSize = 16 * 1024 * 1024;
+
     // Reads the file; a file that does not exist gives an empty INI. Throws
-    // TFileError when the file exists but cannot be read.
+    // TFileError when the file exists but cannot be read, and when it is not
+    // a regular file of this user's (see ReadSmallRegularFile).
     explicit TIniFile(const QString &path);
 
     const QString &path() const { return m_path; }
@@ -28,7 +32,8 @@ public:
     void setValue(const QString &section, const QString &key, const QString &value);
     // Whether a value was set since the file was read.
     bool isChanged() const { return m_changed; }
-    // Writes the file with the values set, in one write. Throws TFileError.
+    // Writes the file with the values set, in one write; a link of another
+    // user at the name is refused. Throws TFileError.
     void save() const;
 
 private:

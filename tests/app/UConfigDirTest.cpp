@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -124,6 +125,57 @@ TEST_F(ConfigDirTest, FailedCreationFallsBackEveryTime)
 
     QFile::remove(Folder("user/Blocked"));
     EXPECT_EQ(GetConfigDir(), Folder("user/Blocked/Inner/")) << "nothing is cached between calls";
+}
+
+TEST_F(ConfigDirTest, TheSettingsFileIsTheUsersOwnWhereTheSharedOneCannotBe)
+{
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Folder("config")));
+    WriteUserMode("program", "[Mode]\r\nUserMode=2\r\nRoot=Shared\r\n");
+    ReadUserModeFor(Folder("program"));
+    const QString shared = Folder("shared/Shared/quillane.ini");
+    const QString own = Folder("config/Quillane/quillane.ini");
+    const QByteArray sharedName = QFile::encodeName(shared);
+    const uid_t me = ::geteuid();
+    const uid_t someoneElse = me + 1;
+    const struct {
+        const char *planted; // what sits at the shared name
+        uid_t user;          // whom the checks take for this user
+        bool shared;
+    } cases[] = {
+        {"nothing", me, true},
+        {"file", me, true},
+        {"file", someoneElse, false},           // another user's settings
+        {"link to a file", someoneElse, false}, // another user's link
+        {"link to a file", me, true},
+        {"pipe", me, false},
+        {"link to /dev/zero", me, false},
+        {"folder", me, false},
+    };
+    for (const auto &c : cases) {
+        QDir(Folder("shared")).removeRecursively();
+        QDir().mkpath(Folder("shared"));
+        GetConfigDir();
+        const std::string planted = c.planted;
+        if (planted == "file" || planted == "link to a file") {
+            QFile file(Folder("shared/Shared/target.ini"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            if (planted == "file")
+                ASSERT_TRUE(file.rename(shared));
+            else
+                ASSERT_EQ(::symlink("target.ini", sharedName.constData()), 0);
+        } else if (planted == "pipe") {
+            ASSERT_EQ(::mkfifo(sharedName.constData(), 0666), 0);
+        } else if (planted == "link to /dev/zero") {
+            ASSERT_EQ(::symlink("/dev/zero", sharedName.constData()), 0);
+        } else if (planted == "folder") {
+            ASSERT_TRUE(QDir().mkdir(shared));
+        }
+        EXPECT_EQ(SettingsFilePath(QStringLiteral("quillane.ini"), c.user), c.shared ? shared : own)
+            << c.planted << " as " << (c.user == me ? "its owner" : "another user");
+    }
+    EXPECT_TRUE(QFileInfo(Folder("config/Quillane")).isDir());
+    qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 
 } // namespace
