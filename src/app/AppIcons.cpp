@@ -35,10 +35,10 @@ QIcon NodeIcon(int index)
 
 QIcon ActionIcon(int index)
 {
-    static constexpr std::array<const char *, 13> kFiles = {
+    static constexpr std::array<const char *, 15> kFiles = {
         "action-0-new",   "action-1-open",   "action-2-save",     "action-3-new-group", "action-4-rename",
         "action-5-spare", "action-6-expand", "action-7-collapse", "action-8-spare",     "action-9-delete",
-        "action-10-cut",  "action-11-paste", "action-12-search",
+        "action-10-cut",  "action-11-paste", "action-12-search",  "action-13-undo",     "action-14-redo",
     };
     static std::array<QIcon, kFiles.size()> icons;
     return Cached(icons, kFiles, index);

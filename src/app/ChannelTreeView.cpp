@@ -278,9 +278,13 @@ void ChannelTreeView::setCutPending(bool pending)
 void ChannelTreeView::keyPressEvent(QKeyEvent *event)
 {
     const std::optional<TKeyMove> move = KeyMoveOf(event->key());
-    if (m_editable && move && (event->modifiers() & Qt::ShiftModifier) && !isEditing() && KeyMove(*m_tree, *move)) {
-        event->accept();
-        return;
+    if (m_editable && move && (event->modifiers() & Qt::ShiftModifier) && !isEditing()) {
+        bool moved = false;
+        runEdit(TViewEdit::KeyMove, [&] { moved = KeyMove(*m_tree, *move); });
+        if (moved) {
+            event->accept();
+            return;
+        }
     }
     QTreeView::keyPressEvent(event);
 }
@@ -385,9 +389,22 @@ void ChannelTreeView::dropEvent(QDropEvent *event)
         return;
     }
     from = drag->tree();
-    MoveNodes(*m_tree, *from, WithoutNested(from->selectedNodes()), target);
+    runEdit(TViewEdit::Drop, [&] { MoveNodes(*m_tree, *from, WithoutNested(from->selectedNodes()), target); });
     event->setDropAction(Qt::MoveAction);
     event->accept();
+}
+
+void ChannelTreeView::runEdit(TViewEdit edit, const std::function<void()> &change)
+{
+    if (m_editRunner)
+        m_editRunner(edit, change);
+    else
+        change();
+}
+
+void ChannelTreeView::commitData(QWidget *editor)
+{
+    runEdit(TViewEdit::Rename, [&] { QTreeView::commitData(editor); });
 }
 
 void ChannelTreeView::showArrived(const std::vector<TNode *> &nodes)

@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QTreeView>
 
+#include <functional>
+
 class TVisibleNodesModel;
 
 // What a drag between the lists carries: the list it started in. The nodes
@@ -23,10 +25,19 @@ private:
     ChannelTree *m_tree;
 };
 
+// The edits a view makes of the lists by itself, from the user's gestures.
+enum class TViewEdit { Drop, KeyMove, Rename };
+
 class ChannelTreeView : public QTreeView {
     Q_OBJECT
 public:
+    // Runs an edit the view makes; the window records it in its history.
+    using TEditRunner = std::function<void(TViewEdit, const std::function<void()> &)>;
+
     explicit ChannelTreeView(ChannelTree *tree, QWidget *parent = nullptr);
+
+    // Without a runner the view makes its edits directly.
+    void setEditRunner(TEditRunner runner) { m_editRunner = std::move(runner); }
 
     ChannelTree *tree() const { return m_tree; }
     // The node of an index of the model the view shows.
@@ -40,6 +51,7 @@ public:
 
     // Whether the view leaves out the nodes a search has hidden.
     void setHidingNodes(bool hiding);
+    bool isHidingNodes() const { return m_visible != nullptr; }
 
     // The destination list: names are edited in place, and Shift with Up,
     // Down, Home or End moves the focused node.
@@ -85,7 +97,12 @@ protected:
     // Mouse and keyboard extend a selection through here.
     void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
 
+protected Q_SLOTS:
+    // A rename in place stores its text here.
+    void commitData(QWidget *editor) override;
+
 private:
+    void runEdit(TViewEdit edit, const std::function<void()> &change);
     void mirrorNode(TNode *node, bool selected);
     void mirrorSelection();
     // Shows a model of the list: the list itself or its visible nodes.
@@ -119,4 +136,5 @@ private:
     TNode *m_dropTarget = nullptr;
     TVisibleNodesModel *m_visible = nullptr;
     QMetaObject::Connection m_shownReset;
+    TEditRunner m_editRunner;
 };

@@ -166,7 +166,7 @@ QString GetConfigDir()
 
 QString SettingsFilePath(const QString &fileName, uid_t user)
 {
-    const QString inConfigFolder = GetConfigDir() + fileName;
+    QString inConfigFolder = GetConfigDir() + fileName;
     if (CanBeOwnSettingsFile(inConfigFolder, user))
         return inConfigFolder;
     const QString own =

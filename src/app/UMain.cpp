@@ -23,6 +23,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -92,6 +93,8 @@ const TCommand kCommands[] = {
     {&F::acSort, "acSort", "Sort", {QKeySequence(Qt::Key_F6)}, "", -1, &F::acSortExecute, &F::acSortUpdate, true},
     {&F::acsearch, "acsearch", "Search", {Ctrl(Qt::Key_F)}, "", 12, &F::acsearchExecute, nullptr, true},
     {&F::acView, "acView", "View", {}, "", -1, nullptr, nullptr, false},
+    {&F::acUndo, "acUndo", "Undo", {Ctrl(Qt::Key_Z)}, "Undo", 13, &F::acUndoExecute, &F::acUndoUpdate, false},
+    {&F::acRedo, "acRedo", "Redo", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), Ctrl(Qt::Key_Y)}, "Redo", 14, &F::acRedoExecute, &F::acRedoUpdate, false},
 };
 // clang-format on
 
@@ -136,6 +139,8 @@ TfrmMain::TfrmMain(const QString &listToOpen, TUserDialogs dialogs, QWidget *par
     m_updateTimer.setSingleShot(true);
     m_updateTimer.setInterval(0);
     connect(&m_updateTimer, &QTimer::timeout, this, &TfrmMain::runUpdateHandlers);
+    connect(&m_history.stack(), &QUndoStack::indexChanged, this, &TfrmMain::scheduleUpdate);
+    connect(&m_history.stack(), &QUndoStack::cleanChanged, this, &TfrmMain::scheduleUpdate);
     for (ChannelTree *tree : {&m_source, &m_destination}) {
         connect(tree, &QAbstractItemModel::rowsInserted, this, &TfrmMain::scheduleUpdate);
         connect(tree, &QAbstractItemModel::rowsRemoved, this, &TfrmMain::scheduleUpdate);
@@ -178,6 +183,7 @@ TfrmMain::~TfrmMain()
     // Focus moves while the widgets go: this window must no longer hear of
     // it, and a rename still open would store its text in a list half gone.
     QObject::disconnect(qApp, nullptr, this, nullptr);
+    QObject::disconnect(&m_history.stack(), nullptr, this, nullptr); // it goes after the timer
     qApp->removeEventFilter(this);
     treeDest->cancelEditing();
 }
@@ -254,6 +260,11 @@ void TfrmMain::createPanes()
                 [this, view](const QPoint &at) { PopupMenu1->popup(view->viewport()->mapToGlobal(at)); });
         view->setMinimumWidth(150);
     }
+    for (ChannelTreeView *view : {treeSource, treeDest}) {
+        view->setEditRunner([this](TViewEdit edit, const std::function<void()> &change) {
+            this->edit(edit == TViewEdit::Rename ? acRename : acMove, change);
+        });
+    }
     connect(treeSource, &ChannelTreeView::mousePressed, this, [this] { SetActivePane(TPane::Source); });
     connect(treeDest, &ChannelTreeView::mousePressed, this, [this] { SetActivePane(TPane::Destination); });
     spltPanel->setSizes({323, 304});
@@ -277,6 +288,9 @@ void TfrmMain::createToolBars()
     button(acOpen, "btnOpen", 1);
     button(acSaveDest, "btnSave", 1);
     separator("ToolButton4", 1);
+    tbMain->addAction(acUndo);
+    tbMain->addAction(acRedo);
+    tbMain->addSeparator();
     button(acCut, "ToolButton2", 0);
     button(acPaste, "ToolButton3", 0);
     button(acDelete, "btnRemove", 1);
@@ -308,12 +322,15 @@ void TfrmMain::createMenus()
         QAction *command;
         const char *separator;
     };
+    // A separator without a name is none of the inventory's components.
     auto fill = [this](QMenu *target, std::initializer_list<TEntry> entries) {
         for (const TEntry &entry : entries) {
             if (entry.command)
                 target->addAction(entry.command);
-            else
+            else if (entry.separator)
                 named(target->addSeparator(), entry.separator, 1);
+            else
+                target->addSeparator();
         }
     };
 
@@ -332,7 +349,10 @@ void TfrmMain::createMenus()
 
     MenuEntry = menu(MainMenu, QStringLiteral("&Entry"), "MenuEntry");
     fill(MenuEntry,
-         {{acCut, nullptr},
+         {{acUndo, nullptr},
+          {acRedo, nullptr},
+          {nullptr, nullptr},
+          {acCut, nullptr},
           {acPaste, nullptr},
           {acDelete, nullptr},
           {nullptr, "N13"},
@@ -360,25 +380,12 @@ void TfrmMain::createMenus()
     ToolBar1->addWidget(MainMenu);
 
     PopupMenu1 = menu(this, QString(), "PopupMenu1");
-    fill(PopupMenu1,
-         {{acOpen, nullptr},
-          {acOpenDest, nullptr},
-          {nullptr, "N7"},
-          {acNewGroup, nullptr},
-          {nullptr, "N2"},
-          {acCut, nullptr},
-          {acPaste, nullptr},
-          {acDelete, nullptr},
-          {nullptr, "N15"},
-          {acsearch, nullptr},
-          {acSort, nullptr},
-          {nullptr, "N14"},
-          {acMove, nullptr},
-          {nullptr, "N8"},
-          {acSaveSelected, nullptr},
-          {nullptr, "N6"},
-          {acExpand, nullptr},
-          {acCollapse, nullptr}});
+    fill(PopupMenu1, {{acUndo, nullptr},     {acRedo, nullptr},         {nullptr, nullptr},    {acOpen, nullptr},
+                      {acOpenDest, nullptr}, {nullptr, "N7"},           {acNewGroup, nullptr}, {nullptr, "N2"},
+                      {acCut, nullptr},      {acPaste, nullptr},        {acDelete, nullptr},   {nullptr, "N15"},
+                      {acsearch, nullptr},   {acSort, nullptr},         {nullptr, "N14"},      {acMove, nullptr},
+                      {nullptr, "N8"},       {acSaveSelected, nullptr}, {nullptr, "N6"},       {acExpand, nullptr},
+                      {acCollapse, nullptr}});
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -460,6 +467,7 @@ void TfrmMain::runUpdateHandlers()
         if (command.update)
             (this->*command.update)();
     }
+    showTitle();
     m_updating = false;
 }
 
@@ -471,6 +479,106 @@ void TfrmMain::run(const std::function<void()> &command)
         m_dialogs.showError(this, error.message());
     }
     scheduleUpdate();
+}
+
+void TfrmMain::edit(const QAction *command, const std::function<void()> &change)
+{
+    m_history.record(command->text(), change);
+}
+
+void TfrmMain::forgetHistory(const ChannelTree &replaced)
+{
+    m_modifiedBeyondHistory = &replaced != &m_destination && isDestinationModified();
+    m_history.clear();
+}
+
+bool TfrmMain::isDestinationModified() const
+{
+    return m_modifiedBeyondHistory || !m_history.stack().isClean();
+}
+
+bool TfrmMain::mayDropDestinationChanges()
+{
+    if (!isDestinationModified())
+        return true;
+    switch (m_dialogs.askSaveChanges(this, m_titleCaption.base(),
+                                     QStringLiteral("Save the changes to the destination list?"))) {
+    case TSaveChanges::Discard: return true;
+    case TSaveChanges::Cancel: return false;
+    case TSaveChanges::Save: break;
+    }
+    try {
+        if (m_destinationFileName.isEmpty())
+            return saveAs();
+        SaveDestination(m_destinationFileName);
+        return true;
+    } catch (const TFileError &error) {
+        m_dialogs.showError(this, error.message());
+        return false;
+    }
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (mayDropDestinationChanges())
+        QMainWindow::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void TfrmMain::showTitle()
+{
+    const bool modified = isDestinationModified();
+    const QString file =
+        m_destinationFileName.isEmpty() ? QStringLiteral("untitled") : QFileInfo(m_destinationFileName).fileName();
+    setWindowTitle(m_titleCaption.show(windowTitle(), [&](const QString &caption) {
+        return modified ? file + QStringLiteral("[*] - ") + caption : caption;
+    }));
+    setWindowModified(modified);
+}
+
+void TfrmMain::acUndoExecute()
+{
+    m_history.stack().undo();
+    showListsAfterHistoryStep();
+}
+
+void TfrmMain::acRedoExecute()
+{
+    m_history.stack().redo();
+    showListsAfterHistoryStep();
+}
+
+void TfrmMain::showListsAfterHistoryStep()
+{
+    // Nodes back in the source list take its search and sort again, and its
+    // cut marks stay only while the clipboard holds the cut.
+    if (!Edit1->text().isEmpty() || treeSource->isHidingNodes())
+        applySearch();
+    if (m_sortByName)
+        SortList(m_source, true);
+    if (m_source.cutMarkCount() > 0 && HoldsCut(QGuiApplication::clipboard()->mimeData(), m_cutMark))
+        treeSource->setCutPending(true);
+    else
+        endCut();
+}
+
+void TfrmMain::acUndoUpdate()
+{
+    const QUndoStack &stack = m_history.stack();
+    acUndo->setEnabled(stack.canUndo());
+    acUndo->setText(m_undoCaption.show(acUndo->text(), [&](const QString &caption) {
+        return stack.canUndo() ? caption + QLatin1Char(' ') + stack.undoText() : caption;
+    }));
+}
+
+void TfrmMain::acRedoUpdate()
+{
+    const QUndoStack &stack = m_history.stack();
+    acRedo->setEnabled(stack.canRedo());
+    acRedo->setText(m_redoCaption.show(acRedo->text(), [&](const QString &caption) {
+        return stack.canRedo() ? caption + QLatin1Char(' ') + stack.redoText() : caption;
+    }));
 }
 
 void TfrmMain::setWorkerGate(std::function<void()> gate)
@@ -501,7 +609,9 @@ void TfrmMain::loadList(const QString &path, ChannelTree &tree)
     const TProgramText pane = &tree == &m_source ? TProgramText::SourceList : TProgramText::DestinationList;
     const auto read = [&] { load.read(&progress); };
     runInBackground(TitleWithPath(pane, path), read, progress);
-    if (load.finish(tree, hooks) == TLoadOutcome::WrongHeader)
+    const TLoadOutcome outcome = load.finish(tree, hooks);
+    forgetHistory(tree);
+    if (outcome == TLoadOutcome::WrongHeader)
         m_dialogs.showMessage(this, ProgramText(TProgramText::WrongChannelfile));
 }
 
@@ -519,7 +629,10 @@ QString TfrmMain::dialogTitle(TProgramText pane) const
 
 void TfrmMain::acNewExecute()
 {
+    if (!mayDropDestinationChanges())
+        return;
     m_destination.clear();
+    forgetHistory(m_destination);
     FindOrAddRoot(WideToAnsi(ProgramText(TProgramText::NewRoot)), m_destination);
     m_destinationFileName.clear();
     lblRight->setText(ProgramText(TProgramText::DestinationList));
@@ -549,11 +662,14 @@ void TfrmMain::acOpenExecute()
 void TfrmMain::acCloseSourceExecute()
 {
     m_source.clear();
+    forgetHistory(m_source);
     lblLeft->setText(ProgramText(TProgramText::SourceList));
 }
 
 void TfrmMain::acOpenDestExecute()
 {
+    if (!mayDropDestinationChanges())
+        return;
     const QString path = askListToOpen(TProgramText::DestinationList);
     if (path.isEmpty())
         return;
@@ -572,12 +688,18 @@ void TfrmMain::acSaveDestExecute()
 
 void TfrmMain::acSaveAsExecute()
 {
+    saveAs();
+}
+
+bool TfrmMain::saveAs()
+{
     const QString name = AskSaveFileName();
     if (name.isEmpty())
-        return;
+        return false;
     m_destinationFileName = name;
     SaveDestination(name);
     lblRight->setText(TitleWithPath(TProgramText::DestinationList, name));
+    return true;
 }
 
 QString TfrmMain::AskSaveFileName()
@@ -590,7 +712,7 @@ QString TfrmMain::AskSaveFileName()
         if (!m_dialogs.askSaveFile(this, m_saveRequest))
             return {};
         QString name = WithSaveTypeExtension(m_saveRequest.fileName, m_saveRequest.type);
-        if (!QFileInfo::exists(name) || m_dialogs.askQuestion(this, windowTitle(), ReplaceFileQuestion(name)))
+        if (!QFileInfo::exists(name) || m_dialogs.askQuestion(this, m_titleCaption.base(), ReplaceFileQuestion(name)))
             return name;
     }
 }
@@ -605,6 +727,9 @@ void TfrmMain::SaveDestination(const QString &name)
     };
     TClearAfterwards clear{m_destination};
     saveDestinationList(name, TSaveNodes::All);
+    // Written: the list as it stands is the saved one.
+    m_history.stack().setClean();
+    m_modifiedBeyondHistory = false;
 }
 
 void TfrmMain::acSaveSelectedExecute()
@@ -743,14 +868,19 @@ void TfrmMain::acsearchExecute()
 
 void TfrmMain::Edit1Change()
 {
+    applySearch();
+    acExpandExecute();
+}
+
+void TfrmMain::applySearch()
+{
     const int hidden = ApplySearch(m_source, SearchKey(Edit1->text()));
     treeSource->setHidingNodes(hidden > 0);
-    acExpandExecute();
 }
 
 void TfrmMain::acMoveExecute()
 {
-    MoveToOtherPane(activeTree(), otherTree(), WithoutNested(activeTree().selectedNodes()));
+    edit(acMove, [this] { MoveToOtherPane(activeTree(), otherTree(), WithoutNested(activeTree().selectedNodes())); });
 }
 
 void TfrmMain::acCutExecute()
@@ -777,13 +907,13 @@ void TfrmMain::endCut()
 
 void TfrmMain::acPasteExecute()
 {
-    MoveToOtherPane(activeTree(), otherTree(), WithoutNested(activeTree().cutMarkedNodes()));
+    edit(acPaste, [this] { MoveToOtherPane(activeTree(), otherTree(), WithoutNested(activeTree().cutMarkedNodes())); });
 }
 
 void TfrmMain::acNewGroupExecute()
 {
     if (!treeDest->isEditing())
-        NewGroup(m_destination);
+        edit(acNewGroup, [this] { NewGroup(m_destination); });
 }
 
 void TfrmMain::acRenameExecute()
@@ -805,7 +935,7 @@ void TfrmMain::acDeleteExecute()
         if (!m_dialogs.askQuestion(this, ProgramText(TProgramText::DeleteCaption), text))
             return;
     }
-    DeleteNodes(m_destination, nodes);
+    edit(acDelete, [&] { DeleteNodes(m_destination, nodes); });
 }
 
 void TfrmMain::acMoveUpdate()

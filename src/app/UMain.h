@@ -3,7 +3,9 @@
 // and the destination on the right, with the menus, the button band and the
 // commands that work on them.
 
+#include "app/EditHistory.h"
 #include "app/PaneTitle.h"
+#include "app/TextWithAddition.h"
 #include "app/UserDialogs.h"
 #include "channels/ProgramTexts.h"
 #include "tree/ChannelListFile.h"
@@ -50,7 +52,8 @@ public:
     QAction *acNew = nullptr, *acOpen = nullptr, *acCloseSource = nullptr, *acOpenDest = nullptr, *acSaveDest = nullptr,
             *acSaveAs = nullptr, *acNewGroup = nullptr, *acRename = nullptr, *acDelete = nullptr,
             *acSaveSelected = nullptr, *acExpand = nullptr, *acCollapse = nullptr, *acMove = nullptr, *acCut = nullptr,
-            *acPaste = nullptr, *acSort = nullptr, *acsearch = nullptr, *acView = nullptr;
+            *acPaste = nullptr, *acSort = nullptr, *acsearch = nullptr, *acView = nullptr, *acUndo = nullptr,
+            *acRedo = nullptr;
 
     // The controls.
     QToolBar *ToolBar1 = nullptr, *tbMain = nullptr;
@@ -93,6 +96,16 @@ public:
     void acNewGroupUpdate();
     void acRenameUpdate();
     void acDeleteUpdate();
+    void acUndoExecute();
+    void acRedoExecute();
+    void acUndoUpdate();
+    void acRedoUpdate();
+
+    // Whether the destination list holds changes that are not saved: from
+    // its first change after New, Open Destinationlist or a save that wrote
+    // it, until the next of these, unless Undo goes back to that state.
+    bool isDestinationModified() const;
+    TEditHistory &history() { return m_history; }
 
     // A file dropped on the window: the first local file goes to the source list.
     void loadDroppedFiles(const QList<QUrl> &urls);
@@ -110,6 +123,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Asks before unsaved changes of the destination list are lost.
+    void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -150,9 +165,31 @@ private:
     void endCut();
     // Runs a command; a file error ends it and is shown in an error box.
     void run(const std::function<void()> &command);
+    // Runs an edit of the lists, which becomes a step of the history named
+    // after the command.
+    void edit(const QAction *command, const std::function<void()> &change);
+    // Forgets the history once a list was replaced; the destination list's
+    // changes stay unsaved unless it was the one replaced.
+    void forgetHistory(const ChannelTree &replaced);
+    // Asks whether to save the destination list's unsaved changes before
+    // they are lost; false when the user keeps them (Cancel, or a save
+    // that did not write the list).
+    bool mayDropDestinationChanges();
+    // Save As; true when the list was written.
+    bool saveAs();
+    // The title: the caption alone, or with the destination file while it
+    // holds unsaved changes.
+    void showTitle();
+    // Shows the search, sort and cut of the lists again once Undo or Redo
+    // has changed them.
+    void showListsAfterHistoryStep();
+    // Hides the nodes of the source list that the search text does not find.
+    void applySearch();
 
     ChannelTree m_source;
     ChannelTree m_destination;
+    TEditHistory m_history{m_source, m_destination};
+    bool m_modifiedBeyondHistory = false; // unsaved changes of steps since forgotten
     TUserDialogs m_dialogs;
     TSaveFileRequest m_saveRequest;
     QString m_destinationFileName;
@@ -165,4 +202,7 @@ private:
     bool m_sortByName = false;
     QList<QObject *> m_components;
     std::function<void()> m_workerGate;
+    // Texts a language file sets, shown with an addition: the command an
+    // undo or redo takes, the file in the title.
+    TTextWithAddition m_undoCaption, m_redoCaption, m_titleCaption;
 };

@@ -79,6 +79,14 @@ TUserDialogs TUserDialogs::Standard()
         return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes;
     };
+    dialogs.askSaveChanges = [](QWidget *parent, const QString &title, const QString &text) {
+        switch (QMessageBox::question(
+            parent, title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+        case QMessageBox::Save: return TSaveChanges::Save;
+        case QMessageBox::Discard: return TSaveChanges::Discard;
+        default: return TSaveChanges::Cancel;
+        }
+    };
     dialogs.showError = [](QWidget *parent, const QString &text) {
         QMessageBox::critical(parent, parent->window()->windowTitle(), text);
     };

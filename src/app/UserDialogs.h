@@ -19,6 +19,9 @@ struct TSaveFileRequest {
     TSaveType type = TSaveType::Binary;                // offered, and what was chosen
 };
 
+// The answers to the question before unsaved changes would be lost.
+enum class TSaveChanges { Save, Discard, Cancel };
+
 struct TUserDialogs {
     // A file to open, or empty when the user cancels.
     std::function<QString(QWidget *parent, const QString &title, const QString &folder)> askOpenFile;
@@ -28,6 +31,8 @@ struct TUserDialogs {
     std::function<void(QWidget *parent, const QString &text)> showMessage;
     // A question with Yes and No; true for Yes.
     std::function<bool(QWidget *parent, const QString &title, const QString &text)> askQuestion;
+    // A question with Save, Discard and Cancel; closing it is Cancel.
+    std::function<TSaveChanges(QWidget *parent, const QString &title, const QString &text)> askSaveChanges;
     // A file error of the system, in an error box.
     std::function<void(QWidget *parent, const QString &text)> showError;
 

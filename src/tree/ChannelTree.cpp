@@ -201,8 +201,11 @@ void ChannelTree::forgetSubtree(TNode *node)
             m_cutMarked.erase(&n);
             marked = true;
         }
-        if (&n == m_focused)
+        if (&n == m_focused) {
             m_focused = nullptr;
+            if (m_layoutDepth > 0)
+                m_focusChangedInLayout = true; // the views hear of it at the end
+        }
         --m_nodeCount;
     });
     if (marked)
@@ -783,6 +786,7 @@ void ChannelTree::replayPut(TNode *holder, TNode *after, std::unique_ptr<TNode> 
     bool marked = false;
     forEachInSubtree(*put, [&](TNode &n) {
         ++m_nodeCount;
+        n.setState(TNode::kHidden, false); // as insertNode() shows them
         if (n.isSelected()) {
             addSelected(&n);
             m_selectionResetPending = true;

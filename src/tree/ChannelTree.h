@@ -198,7 +198,8 @@ private:
     friend class TEditJournal;
     TNode *parentOrTop(TNode *parent) { return parent ? parent : &m_top; }
     // For the journal, inside a layout change: puts a node in after a sibling
-    // (null: first), taking back its selected state and cut mark.
+    // (null: first), taking back its selected state and cut mark; what a
+    // search hid shows until a search runs again.
     void replayPut(TNode *holder, TNode *after, std::unique_ptr<TNode> node);
     void replayCutMark(TNode *node, bool marked);
     // The sibling before `row` of `holder`, passing over the gaps a layout

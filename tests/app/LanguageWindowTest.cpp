@@ -14,6 +14,11 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include <iostream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 class LanguageWindowTest : public MainWindowTest {
@@ -90,6 +95,10 @@ const char kTemplate[] = "[frmMain]\r\n"
                          "acSort.Caption=Sort\r\n"
                          "acsearch.Caption=Search\r\n"
                          "acView.Caption=View\r\n"
+                         "acUndo.Caption=Undo\r\n"
+                         "acUndo.Hint=Undo\r\n"
+                         "acRedo.Caption=Redo\r\n"
+                         "acRedo.Hint=Redo\r\n"
                          "\r\n"
                          "[Strings]\r\n"
                          "1=New Root\r\n"
@@ -288,6 +297,58 @@ TEST(ShippedLanguages, AreCompleteTranslationsOfTheTemplate)
             EXPECT_EQ(text.count(QStringLiteral("%s")), original.count(QStringLiteral("%s")));
         }
     }
+}
+
+TEST_F(LanguageWindowTest, WhatAnotherUserPlantsInTheSharedFolderNeitherStopsTheStartNorTakesTheChoice)
+{
+    // For all users, the settings file lies in a folder everyone may write to.
+    const QByteArray savedDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(files.path("shared")));
+    QDir().mkpath(files.path("shared/Orvanta"));
+    QFile userMode(files.path("program/UserMode.ini"));
+    ASSERT_TRUE(userMode.open(QIODevice::WriteOnly));
+    userMode.write("[Mode]\r\nUserMode=2\r\nRoot=Orvanta\r\n");
+    userMode.close();
+    ReadUserModeFor(files.path("program"));
+    const QString planted = files.path("shared/Orvanta/") + QFileInfo(settingsFile()).fileName();
+    const QString notes = files.path("notes.txt");
+    QFile victim(notes);
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.write("my notes");
+    victim.close();
+    writeLanguage("Deutsch.lng", "[frmMain]\r\nacNew.Caption=&Neu\r\n\r\n[Strings]\r\n");
+
+    for (const char *kind : {"pipe", "link to /dev/zero", "link to the victim's notes"}) {
+        SCOPED_TRACE(kind);
+        QFile::remove(planted);
+        const QByteArray name = QFile::encodeName(planted);
+        const std::string plant = kind;
+        if (plant == "pipe")
+            ASSERT_EQ(::mkfifo(name.constData(), 0666), 0);
+        else
+            ASSERT_EQ(::symlink(plant == "link to /dev/zero" ? "/dev/zero" : QFile::encodeName(notes).constData(),
+                                name.constData()),
+                      0);
+        if (plant == "link to the victim's notes") {
+            // Planted by another user: only root can give the link away.
+            if (::geteuid() != 0) {
+                std::cout << "skipped as not root: a link of another user\n";
+                continue;
+            }
+            ASSERT_EQ(::lchown(name.constData(), 65534, 65534), 0);
+        }
+        TfrmMain &window = Window(); // starts at all
+        EXPECT_NE(window.settingsFilePath(), planted);
+        for (QAction *item : window.mnuLanguage->actions()) {
+            if (item->text() == QLatin1String("Deutsch"))
+                item->trigger();
+        }
+        EXPECT_EQ(window.acNew->text(), QStringLiteral("&Neu"));
+        EXPECT_TRUE(TTempFolder::read(window.settingsFilePath()).contains("Language=Deutsch"));
+        EXPECT_EQ(TTempFolder::read(notes), "my notes");
+        EXPECT_FALSE(QFileInfo(planted).isFile() && !QFileInfo(planted).isSymLink()) << "still what was planted";
+    }
+    qputenv("XDG_DATA_DIRS", savedDirs);
 }
 
 } // namespace

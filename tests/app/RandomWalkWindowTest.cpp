@@ -181,8 +181,9 @@ protected:
         case 5: return pick(2) ? trigger(window.acCut) : trigger(window.acPaste);
         case 6: questionAnswers = {bool(pick(2))}; return trigger(window.acDelete);
         case 7: {
-            QAction *const commands[] = {window.acNewGroup, window.acSort, window.acExpand, window.acCollapse};
-            return trigger(commands[pick(4)]);
+            QAction *const commands[] = {window.acNewGroup, window.acSort, window.acExpand,
+                                         window.acCollapse, window.acUndo, window.acRedo};
+            return trigger(commands[pick(6)]);
         }
         case 8: { // the search strip and its text
             if (!window.acsearch->isChecked() || pick(4) == 0)

@@ -84,6 +84,7 @@ TEST_F(SearchSortWindowTest, NodesComingInDuringASearchStayVisible)
     EXPECT_EQ(shownSelected.front().data().toString(), QStringLiteral("M1")) << "the view shows it selected";
 
     openAnswers = {files.write("again.dat", BinaryListBytes({SatChannel("X", "Y", "Z", 1)}))};
+    saveChangesAnswers = {TSaveChanges::Discard}; // the move changed the destination list
     Trigger(window.acOpenDest);
     EXPECT_TRUE(window.Edit1->text().isEmpty()) << "a binary load empties the box";
     EXPECT_EQ(Shown(window.treeSource), "Astra Video Kids Kika Disney M1 News BBC World bbc news Empty Gone")

@@ -90,6 +90,16 @@ protected:
                 questionAnswers.pop_front();
             return yes;
         };
+        dialogs.askSaveChanges = [this](QWidget *, const QString &, const QString &text) {
+            saveChangesQuestions << text;
+            if (saveChangesAnswers.empty()) {
+                ADD_FAILURE() << "an unexpected question: " << text.toStdString();
+                return TSaveChanges::Cancel;
+            }
+            const TSaveChanges answer = saveChangesAnswers.front();
+            saveChangesAnswers.pop_front();
+            return answer;
+        };
         m_window = std::make_unique<TfrmMain>(listToOpen, dialogs);
         m_window->show();
         m_window->runUpdateHandlers();
@@ -104,6 +114,9 @@ protected:
     QStringList questions;
     std::deque<TSaveFileRequest> saveAnswers;
     std::vector<TSaveFileRequest> offered;
+    // The answers to "Save the changes ...?"; a question with none fails.
+    std::deque<TSaveChanges> saveChangesAnswers;
+    QStringList saveChangesQuestions;
     QStringList openTitles, messages, errors;
 
 private:
