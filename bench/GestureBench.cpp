@@ -93,6 +93,7 @@ public:
         TUserDialogs dialogs = TUserDialogs::Standard();
         dialogs.askOpenFile = [this](QWidget *, const QString &, const QString &) { return m_nextOpen; };
         dialogs.askQuestion = [](QWidget *, const QString &, const QString &) { return true; };
+        dialogs.askSaveChanges = [](QWidget *, const QString &, const QString &) { return TSaveChanges::Discard; };
         dialogs.showMessage = [](QWidget *, const QString &) {};
         window = std::make_unique<TfrmMain>(QString(), dialogs);
         window->resize(1200, 800);
@@ -739,6 +740,65 @@ void PageDownStandard(benchmark::State &state, int channels)
     PageDown(state, Standard(channels).sourceView);
 }
 
+// Ctrl+Z after F5 of `count` channels into the other list, or after Delete
+// of them; with `redo`, Ctrl+Y after that undo.
+void UndoOurs(benchmark::State &state, int channels, bool deleted, bool redo)
+{
+    TOurs &ours = Ours(channels);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ours.reopen();
+        if (deleted) {
+            SelectChannels(ours, ours.destination(), kMoved);
+            PressKey(ours.window->treeDest, Qt::Key_Delete);
+        } else {
+            ours.click(ours.window->treeDest, FirstChannelOfCategory(ours.destination(), 7)->parent());
+            SelectChannels(ours, ours.source(), kMoved);
+            PressKey(ours.window->treeSource, Qt::Key_F5);
+        }
+        Settle();
+        if (redo) {
+            PressKey(ours.window.get(), Qt::Key_Z, Qt::ControlModifier);
+            Settle();
+        }
+        ours.window->runUpdateHandlers();
+        if (!(redo ? ours.window->acRedo : ours.window->acUndo)->isEnabled())
+            state.SkipWithError("nothing to take back or do again");
+        state.ResumeTiming();
+        PressKey(ours.window.get(), redo ? Qt::Key_Y : Qt::Key_Z, Qt::ControlModifier);
+        Settle();
+    }
+    state.counters["destination"] = ours.destination().nodeCount();
+    ours.reopen();
+}
+
+// The memory the history holds after 1,000 moves of one channel each into
+// the other list (F5), as a counter: the heap in use before and after the
+// history lets go of them.
+void HistoryOfSingleMovesOurs(benchmark::State &state, int channels)
+{
+    TOurs &ours = Ours(channels);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ours.reopen();
+        ours.click(ours.window->treeDest, FirstChannelOfCategory(ours.destination(), 7)->parent());
+        state.ResumeTiming();
+        for (int i = 0; i < 1000; ++i) {
+            ours.click(ours.window->treeSource, FirstChannelOfCategory(ours.source(), 1 + i / 100));
+            PressKey(ours.window->treeSource, Qt::Key_F5);
+        }
+        state.PauseTiming();
+        Settle();
+        const std::size_t withHistory = HeapBytesInUse();
+        const int steps = ours.window->history().stack().count();
+        ours.window->history().clear();
+        state.counters["steps"] = steps;
+        state.counters["historyBytes"] = double(withHistory) - double(HeapBytesInUse());
+        state.ResumeTiming();
+    }
+    ours.reopen();
+}
+
 struct TGestureRow {
     const char *name;
     TGesture ours;
@@ -773,6 +833,11 @@ const TGestureRow kGestures[] = {
     {"ShiftHomeKeyMove", std::bind(KeyMoveOurs, _1, _2, true), std::bind(KeyMoveStandard, _1, _2, true), 0},
     {"ShiftDownSelect", ShiftDownSelectOurs, ShiftDownSelectStandard, 0},
     {"PageDown", PageDownOurs, PageDownStandard, 0},
+    {"UndoF5MoveTenThousand", std::bind(UndoOurs, _1, _2, false, false), {}, 3},
+    {"RedoF5MoveTenThousand", std::bind(UndoOurs, _1, _2, false, true), {}, 3},
+    {"UndoDeleteTenThousand", std::bind(UndoOurs, _1, _2, true, false), {}, 3},
+    {"RedoDeleteTenThousand", std::bind(UndoOurs, _1, _2, true, true), {}, 3},
+    {"HistoryOfThousandSingleMoves", HistoryOfSingleMovesOurs, {}, 1},
 };
 
 // Size by size, so that each list is built once; ours, then the baseline.

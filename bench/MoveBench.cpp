@@ -28,6 +28,7 @@ std::unique_ptr<TfrmMain> OpenWindow()
     TUserDialogs dialogs = TUserDialogs::Standard();
     dialogs.askOpenFile = [](QWidget *, const QString &, const QString &) { return GeneratedListPath(); };
     dialogs.askQuestion = [](QWidget *, const QString &, const QString &) { return true; };
+    dialogs.askSaveChanges = [](QWidget *, const QString &, const QString &) { return TSaveChanges::Discard; };
     auto window = std::make_unique<TfrmMain>(QString(), dialogs);
     window->show();
     QCoreApplication::processEvents();

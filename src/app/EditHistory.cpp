@@ -39,7 +39,7 @@ void TEditHistory::record(const QString &name, const std::function<void()> &edit
         edit();
         return;
     }
-    auto journal = std::make_unique<TEditJournal>(std::vector<ChannelTree *>{&m_source, &m_destination});
+    auto journal = std::make_unique<TEditJournal>(std::initializer_list<ChannelTree *>{&m_source, &m_destination});
     m_source.setJournal(journal.get());
     m_destination.setJournal(journal.get());
     // What an edit did before a file error stopped it is a step too.
@@ -48,9 +48,19 @@ void TEditHistory::record(const QString &name, const std::function<void()> &edit
         m_destination.setJournal(nullptr);
         journal->finish();
         if (!journal->isEmpty())
-            m_stack.push(new TEditStep(QString(name).remove(QLatin1Char('&')), std::move(journal)));
+            m_stack.push(new TEditStep(caption(name), std::move(journal)));
     });
     edit();
+}
+
+const QString &TEditHistory::caption(const QString &name)
+{
+    // The steps of one command share one text.
+    if (name != m_lastName) {
+        m_lastName = name;
+        m_lastCaption = QString(name).remove(QLatin1Char('&'));
+    }
+    return m_lastCaption;
 }
 
 void TEditHistory::clear()

@@ -25,7 +25,12 @@ public:
     const QUndoStack &stack() const { return m_stack; }
 
 private:
+    // A command's name as a step's caption, without its accelerator mark.
+    const QString &caption(const QString &name);
+
     ChannelTree &m_source;
     ChannelTree &m_destination;
     QUndoStack m_stack;
+    QString m_lastName;
+    QString m_lastCaption;
 };

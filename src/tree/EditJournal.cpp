@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <utility>
 
-TEditJournal::TEditJournal(std::vector<ChannelTree *> trees) : m_trees(std::move(trees))
+TEditJournal::TEditJournal(std::initializer_list<ChannelTree *> trees)
 {
-    for (const ChannelTree *tree : m_trees)
-        m_before.push_back(selectionOf(*tree));
+    Q_ASSERT(trees.size() >= 1 && trees.size() <= m_trees.size());
+    for (ChannelTree *tree : trees)
+        m_trees[m_treeCount++] = tree;
+    takeSelections(kBefore);
 }
 
 TEditJournal::~TEditJournal() = default;
@@ -17,60 +19,79 @@ void TEditJournal::finish()
 {
     Q_ASSERT(m_recording);
     m_recording = false;
-    for (const ChannelTree *tree : m_trees)
-        m_after.push_back(selectionOf(*tree));
+    takeSelections(kAfter);
     m_steps.shrink_to_fit();
+    m_selections.shrink_to_fit();
 }
 
-TEditJournal::TSelection TEditJournal::selectionOf(const ChannelTree &tree)
+void TEditJournal::takeSelections(TPhase phase)
 {
-    return {tree.focusedNode(), tree.selectedNodes()};
+    for (size_t i = 0; i < m_treeCount; ++i) {
+        const ChannelTree &tree = *m_trees[i];
+        TRange &range = m_selectionRanges[size_t(phase) * 2 + i];
+        range.begin = quint32(m_selections.size());
+        m_selections.push_back(tree.focusedNode());
+        tree.forEachSelected([this](TNode *node) { m_selections.push_back(node); });
+        range.end = quint32(m_selections.size());
+    }
 }
 
-void TEditJournal::restore(ChannelTree &tree, const TSelection &selection)
+void TEditJournal::restoreSelection(TPhase phase, size_t tree)
 {
-    TSelectionChange change(tree);
-    tree.clearSelection();
-    for (TNode *node : selection.selected)
-        tree.setSelected(node, true);
-    tree.setFocusedNode(selection.focused);
+    const TRange range = m_selectionRanges[size_t(phase) * 2 + tree];
+    ChannelTree &list = *m_trees[tree];
+    TSelectionChange change(list);
+    list.clearSelection();
+    for (quint32 i = range.begin + 1; i < range.end; ++i)
+        list.setSelected(m_selections[i], true);
+    list.setFocusedNode(m_selections[range.begin]);
+}
+
+void TEditJournal::record(TStep::Kind kind, const ChannelTree &tree, qint32 value, TNode *node, TNode *holder,
+                          TNode *after)
+{
+    const auto list = quint8(&tree == m_trees[0] ? 0 : 1);
+    Q_ASSERT(m_trees[list] == &tree);
+    m_steps.push_back({kind, list, value, node, holder, after});
 }
 
 void TEditJournal::recordLeave(ChannelTree &tree, TNode *node, TNode *holder, TNode *after)
 {
-    m_steps.push_back({TStep::Leave, 0, &tree, node, holder, after});
+    record(TStep::Leave, tree, 0, node, holder, after);
 }
 
 void TEditJournal::recordJoin(ChannelTree &tree, TNode *node, TNode *holder, TNode *after)
 {
-    m_steps.push_back({TStep::Join, 0, &tree, node, holder, after});
+    record(TStep::Join, tree, 0, node, holder, after);
 }
 
 void TEditJournal::recordName(ChannelTree &tree, TNode *node, const QString &previous)
 {
-    m_steps.push_back({TStep::Name, qint32(m_names.size()), &tree, node, nullptr, nullptr});
+    record(TStep::Name, tree, qint32(m_names.size()), node, nullptr, nullptr);
     m_names.push_back(previous);
 }
 
 void TEditJournal::recordKind(ChannelTree &tree, TNode *node, TNodeKind previous)
 {
-    m_steps.push_back({TStep::NodeKind, previous, &tree, node, nullptr, nullptr});
+    record(TStep::NodeKind, tree, previous, node, nullptr, nullptr);
 }
 
 void TEditJournal::recordDataSwap(ChannelTree &tree, TNode *node, TNode *other)
 {
-    m_steps.push_back({TStep::DataSwap, 0, &tree, node, other, nullptr});
+    record(TStep::DataSwap, tree, 0, node, other, nullptr);
 }
 
 void TEditJournal::recordCutMarkDropped(ChannelTree &tree, TNode *node)
 {
-    m_steps.push_back({TStep::CutMark, 0, &tree, node, nullptr, nullptr});
+    record(TStep::CutMark, tree, 0, node, nullptr, nullptr);
 }
 
 void TEditJournal::keep(std::unique_ptr<TNode> node)
 {
+    if (!m_kept)
+        m_kept = std::make_unique<std::unordered_map<TNode *, std::unique_ptr<TNode>>>();
     TNode *kept = node.get();
-    m_kept.emplace(kept, std::move(node));
+    m_kept->emplace(kept, std::move(node));
 }
 
 void TEditJournal::undo()
@@ -86,9 +107,9 @@ void TEditJournal::redo()
 void TEditJournal::replay(bool back)
 {
     Q_ASSERT(!m_recording);
-    for (ChannelTree *tree : m_trees) {
-        Q_ASSERT(!tree->journal()); // a replay is no edit of its own
-        tree->beginLayoutChange();
+    for (size_t i = 0; i < m_treeCount; ++i) {
+        Q_ASSERT(!m_trees[i]->journal()); // a replay is no edit of its own
+        m_trees[i]->beginLayoutChange();
     }
     if (back) {
         for (auto step = m_steps.rbegin(); step != m_steps.rend(); ++step)
@@ -98,23 +119,23 @@ void TEditJournal::replay(bool back)
             apply(step, false);
     }
     // Within the layout change, so that the views hear the selection once.
-    const std::vector<TSelection> &selections = back ? m_before : m_after;
-    for (size_t i = 0; i < m_trees.size(); ++i)
-        restore(*m_trees[i], selections[i]);
-    for (auto tree = m_trees.rbegin(); tree != m_trees.rend(); ++tree)
-        (*tree)->endLayoutChange();
+    for (size_t i = 0; i < m_treeCount; ++i)
+        restoreSelection(back ? kBefore : kAfter, i);
+    for (size_t i = m_treeCount; i-- > 0;)
+        m_trees[i]->endLayoutChange();
 }
 
 void TEditJournal::apply(TStep &step, bool back)
 {
+    ChannelTree &tree = *m_trees[step.tree];
     switch (step.kind) {
     case TStep::Leave:
     case TStep::Join:
         // Taking a step back leaves where it joined and joins where it left.
         if ((step.kind == TStep::Leave) == back)
-            join(*step.tree, step.node, step.holder, step.after);
+            join(tree, step.node, step.holder, step.after);
         else
-            leave(*step.tree, step.node);
+            leave(tree, step.node);
         break;
     case TStep::Name: std::swap(step.node->data.Name, m_names[size_t(step.value)]); break;
     case TStep::NodeKind: {
@@ -125,7 +146,7 @@ void TEditJournal::apply(TStep &step, bool back)
         break;
     }
     case TStep::DataSwap: std::swap(step.node->data, step.holder->data); break;
-    case TStep::CutMark: step.tree->replayCutMark(step.node, !step.node->isCutMarked()); break;
+    case TStep::CutMark: tree.replayCutMark(step.node, !step.node->isCutMarked()); break;
     }
 }
 
@@ -136,9 +157,9 @@ void TEditJournal::leave(ChannelTree &tree, TNode *node)
 
 void TEditJournal::join(ChannelTree &tree, TNode *node, TNode *holder, TNode *after)
 {
-    const auto kept = m_kept.find(node);
-    Q_ASSERT(kept != m_kept.end());
+    const auto kept = m_kept->find(node);
+    Q_ASSERT(kept != m_kept->end());
     std::unique_ptr<TNode> joining = std::move(kept->second);
-    m_kept.erase(kept);
+    m_kept->erase(kept);
     tree.replayPut(holder, after, std::move(joining));
 }

@@ -17,6 +17,7 @@
 
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -25,8 +26,8 @@ class ChannelTree;
 
 class TEditJournal {
 public:
-    // The lists the edit may change, in the state before it.
-    explicit TEditJournal(std::vector<ChannelTree *> trees);
+    // The lists the edit may change (one or two), in the state before it.
+    explicit TEditJournal(std::initializer_list<ChannelTree *> trees);
     ~TEditJournal();
     TEditJournal(const TEditJournal &) = delete;
     TEditJournal &operator=(const TEditJournal &) = delete;
@@ -52,33 +53,40 @@ public:
     void keep(std::unique_ptr<TNode> node);
 
 private:
+    // A history keeps many journals of single moves: each costs little.
     struct TStep {
         enum Kind : quint8 { Leave, Join, Name, NodeKind, DataSwap, CutMark };
         Kind kind;
+        quint8 tree;  // index into m_trees
         qint32 value; // Name: index into m_names; NodeKind: the other kind
-        ChannelTree *tree;
         TNode *node;
         TNode *holder; // DataSwap: the other node
         TNode *after;
     };
-    struct TSelection {
-        TNode *focused = nullptr;
-        std::vector<TNode *> selected;
-    };
+    enum TPhase { kBefore = 0, kAfter = 1 };
     void replay(bool back);
     void apply(TStep &step, bool back);
+    void record(TStep::Kind kind, const ChannelTree &tree, qint32 value, TNode *node, TNode *holder, TNode *after);
     void leave(ChannelTree &tree, TNode *node);
     void join(ChannelTree &tree, TNode *node, TNode *holder, TNode *after);
-    static TSelection selectionOf(const ChannelTree &tree);
-    static void restore(ChannelTree &tree, const TSelection &selection);
+    // Appends the focus and selection of each list to m_selections.
+    void takeSelections(TPhase phase);
+    void restoreSelection(TPhase phase, size_t tree);
 
-    std::vector<ChannelTree *> m_trees;
-    std::vector<TSelection> m_before;
-    std::vector<TSelection> m_after;
+    std::array<ChannelTree *, 2> m_trees{};
+    size_t m_treeCount = 0;
+    // Of each phase and list: the focused node, then the selected nodes, at
+    // m_selectionRanges[phase * 2 + list] of m_selections.
+    struct TRange {
+        quint32 begin = 0;
+        quint32 end = 0;
+    };
+    std::vector<TNode *> m_selections;
+    std::array<TRange, 4> m_selectionRanges{};
     std::vector<TStep> m_steps;
     std::vector<QString> m_names;
     // Nodes out of every list, by node: what the edit deleted, or after an
-    // undo what it had made.
-    std::unordered_map<TNode *, std::unique_ptr<TNode>> m_kept;
+    // undo what it had made. Made when the first one comes.
+    std::unique_ptr<std::unordered_map<TNode *, std::unique_ptr<TNode>>> m_kept;
     bool m_recording = true;
 };

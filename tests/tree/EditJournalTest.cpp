@@ -133,7 +133,7 @@ TEST_F(EditJournalTest, UndoingEveryEditGivesBackBothListsAndRedoingDoesItAgain)
         for (int step = 0; step < 30; ++step) {
             SelectSome(random() % 2 ? tree : other, random);
             before.push_back(States());
-            auto journal = std::make_unique<TEditJournal>(std::vector<ChannelTree *>{&tree, &other});
+            auto journal = std::make_unique<TEditJournal>(std::initializer_list<ChannelTree *>{&tree, &other});
             tree.setJournal(journal.get());
             other.setJournal(journal.get());
             trail += Edit(random) + '\n';
