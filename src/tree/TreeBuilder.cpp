@@ -11,12 +11,12 @@ QByteArray AnsiProgramText(TProgramText id)
     return WideToAnsi(ProgramText(id));
 }
 
-std::unique_ptr<TNode> NewNode(TNodeKind kind, QByteArrayView text, const ChannelTree &tree)
+TNode *AppendNode(TNode *parent, TNodeKind kind, const QString &name, ChannelTree &tree)
 {
     auto node = std::make_unique<TNode>();
     node->kind = kind;
-    node->data.Name = AnsiToWide(text, tree.listCharset());
-    return node;
+    node->data.Name = name;
+    return tree.appendChild(parent, std::move(node));
 }
 
 void FillEmptyText(TRecordText &field, TProgramText fallback)
@@ -25,14 +25,17 @@ void FillEmptyText(TRecordText &field, TProgramText fallback)
         field.setText(AnsiProgramText(fallback));
 }
 
-// Appends a top-level node of that name with its two branches.
-TNode *AddRoot(const QString &name, ChannelTree &tree)
+void AddBranches(TNode *root, const TRootBranches &branches, ChannelTree &tree)
 {
-    auto node = std::make_unique<TNode>();
-    node->data.Name = name;
-    TNode *root = tree.appendChild(nullptr, std::move(node));
-    AddBranch(root, AnsiProgramText(TProgramText::Video), tree);
-    AddBranch(root, AnsiProgramText(TProgramText::Audio), tree);
+    AppendNode(root, nkVideoBranch, branches.video, tree);
+    AppendNode(root, branches.audioKind, branches.audio, tree);
+}
+
+// Appends a top-level node of that name with its two branches.
+TNode *AddRoot(const QString &name, const TRootBranches &branches, ChannelTree &tree)
+{
+    TNode *root = AppendNode(nullptr, nkRoot, name, tree);
+    AddBranches(root, branches, tree);
     tree.setSelected(tree.firstTopLevel(), true);
     return root;
 }
@@ -45,26 +48,44 @@ QString CategoryLookupName(QByteArrayView text)
     return CodePageToWide(text, SystemAnsiCodePage());
 }
 
-TNode *AddCategory(TNode *branch, QByteArrayView text, ChannelTree &tree)
+// Whether the list's charset reads every text as the system's code page does.
+bool ReadsAsSystemCodePage(int charset)
+{
+    const int codePage = CodePageForCharset(charset);
+    return charset != kUtf8Charset && (codePage == 0 || codePage == SystemAnsiCodePage());
+}
+
+TNode *AddCategory(TNode *branch, const QString &name, ChannelTree &tree)
 {
     TNodeKind kind = nkRoot;
     if (branch->kind == nkVideoBranch)
         kind = nkVideoCategory;
     else if (branch->kind == nkAudioBranch)
         kind = nkAudioCategory;
-    auto category = NewNode(kind, text, tree);
-    category->data.CreationIndex = static_cast<quint32>(branch->childCount());
-    return tree.appendChild(branch, std::move(category));
+    const auto creationIndex = static_cast<quint32>(branch->childCount());
+    TNode *category = AppendNode(branch, kind, name, tree);
+    category->data.CreationIndex = creationIndex;
+    return category;
 }
 
 } // namespace
 
-TTreeBuilder::TTreeBuilder(ChannelTree &tree) : m_tree(tree)
+TRootBranches::TRootBranches(const ChannelTree &tree)
+{
+    const QByteArray videoText = AnsiProgramText(TProgramText::Video);
+    const QByteArray audioText = AnsiProgramText(TProgramText::Audio);
+    video = AnsiToWide(videoText, tree.listCharset());
+    audio = AnsiToWide(audioText, tree.listCharset());
+    audioKind = audioText == videoText ? nkVideoBranch : nkAudioBranch;
+}
+
+TTreeBuilder::TTreeBuilder(ChannelTree &tree)
+    : m_tree(tree), m_branches(tree), m_categoriesReadAsLookedUp(ReadsAsSystemCodePage(tree.listCharset()))
 {
     for (int row = 0; row < tree.topLevelCount(); ++row) {
         TNode *top = tree.topLevel(row);
-        if (!m_roots.contains(top->data.Name))
-            m_roots.insert(top->data.Name, top);
+        if (!m_roots.find(top->holder(), top->data.Name))
+            m_roots.add(top);
         if (top->firstChild())
             addCategoriesOf(top->firstChild());
         if (top->lastChild() != top->firstChild())
@@ -77,7 +98,7 @@ void TTreeBuilder::addCategoriesOf(const TNode *branch)
     for (int row = 0; row < branch->childCount(); ++row) {
         TNode *child = branch->child(row);
         if (IsCategoryKind(child->kind))
-            m_categories.insert({branch, child->data.Name}, child);
+            m_categories.add(child);
     }
 }
 
@@ -90,20 +111,21 @@ TNode *TTreeBuilder::AddChannelRecord(const TChannelRecord &record)
     if (copy.Tuning.DiseqC > 9)
         copy.Tuning.DiseqC = 0;
 
-    TNode *root = rootFor(copy.Root.view());
+    TNode *root = rootFor(copy.Root);
     const bool video = copy.Tuning.Encrypted & kFlagVideoPid;
     if (!root->firstChild()) {
         // A top-level node of that name without branches cannot come from a
         // load; give it its branches rather than lose the channel.
-        AddBranch(root, AnsiProgramText(TProgramText::Video), m_tree);
-        AddBranch(root, AnsiProgramText(TProgramText::Audio), m_tree);
+        AddBranches(root, m_branches, m_tree);
     }
-    TNode *category = categoryFor(video ? root->firstChild() : root->lastChild(), copy.Category.view());
+    TNode *category = categoryFor(video ? root->firstChild() : root->lastChild(), copy.Category);
 
-    auto channel = NewNode(video ? nkVideoChannel : nkAudioChannel, copy.Name.view(), m_tree);
+    const auto creationIndex = static_cast<quint32>(category->childCount());
+    TNode *channel = AppendNode(category, video ? nkVideoChannel : nkAudioChannel,
+                                AnsiToWide(copy.Name.view(), m_tree.listCharset()), m_tree);
     channel->data.Tuning = copy.Tuning;
-    channel->data.CreationIndex = static_cast<quint32>(category->childCount());
-    return m_tree.appendChild(category, std::move(channel));
+    channel->data.CreationIndex = creationIndex;
+    return channel;
 }
 
 void TTreeBuilder::AddLoadedRecord(const TChannelRecord &record)
@@ -116,32 +138,36 @@ void TTreeBuilder::AddLoadedRecord(const TChannelRecord &record)
     m_lastChannel = AddChannelRecord(record);
 }
 
-TNode *TTreeBuilder::rootFor(QByteArrayView text)
+TNode *TTreeBuilder::rootFor(const TRecordText &text)
 {
     // Only appends happen while the builder works, so the root found for a
     // name stays the first top-level node of that name.
-    if (m_root == nullptr || text != m_rootText) {
-        m_rootText = text.toByteArray();
-        const QString name = AnsiToWide(text, m_tree.listCharset());
-        TNode *&root = m_roots[name];
-        if (root == nullptr)
-            root = AddRoot(name, m_tree);
-        m_root = root;
+    if (m_root == nullptr || text.view() != m_rootText.view()) {
+        m_rootText = text;
+        const QString name = AnsiToWide(text.view(), m_tree.listCharset());
+        m_root = m_roots.find(m_tree.invisibleRoot(), name);
+        if (m_root == nullptr) {
+            m_root = AddRoot(name, m_branches, m_tree);
+            m_roots.add(m_root);
+        }
     }
     return m_root;
 }
 
-TNode *TTreeBuilder::categoryFor(TNode *branch, QByteArrayView text)
+TNode *TTreeBuilder::categoryFor(TNode *branch, const TRecordText &text)
 {
-    if (m_category == nullptr || text != m_categoryText || branch != m_branch) {
-        m_categoryText = text.toByteArray();
+    if (m_category == nullptr || text.view() != m_categoryText.view() || branch != m_branch) {
+        m_categoryText = text;
         m_branch = branch;
-        m_category = m_categories.value({branch, CategoryLookupName(text)});
+        const QString lookupName = CategoryLookupName(text.view());
+        m_category = m_categories.find(branch, lookupName);
         if (m_category == nullptr) {
-            m_category = AddCategory(branch, text, m_tree);
+            const QString name =
+                m_categoriesReadAsLookedUp ? lookupName : AnsiToWide(text.view(), m_tree.listCharset());
+            m_category = AddCategory(branch, name, m_tree);
             // One of another kind is no category the search would find.
             if (IsCategoryKind(m_category->kind))
-                m_categories.insert({branch, m_category->data.Name}, m_category);
+                m_categories.add(m_category);
         }
     }
     return m_category;
@@ -149,9 +175,9 @@ TNode *TTreeBuilder::categoryFor(TNode *branch, QByteArrayView text)
 
 TNode *AddAudioTrack(TNode *channel, const TChannelRecord &record, ChannelTree &tree)
 {
-    auto track = NewNode(nkAudioTrack, record.Name.view(), tree);
+    TNode *track = AppendNode(channel, nkAudioTrack, AnsiToWide(record.Name.view(), tree.listCharset()), tree);
     track->data.Tuning = record.Tuning;
-    return tree.appendChild(channel, std::move(track));
+    return track;
 }
 
 TNode *FindOrAddRoot(QByteArrayView text, ChannelTree &tree)
@@ -161,13 +187,7 @@ TNode *FindOrAddRoot(QByteArrayView text, ChannelTree &tree)
         if (tree.topLevel(row)->data.Name == name)
             return tree.topLevel(row);
     }
-    return AddRoot(name, tree);
-}
-
-TNode *AddBranch(TNode *root, QByteArrayView text, ChannelTree &tree)
-{
-    const bool video = text == AnsiProgramText(TProgramText::Video);
-    return tree.appendChild(root, NewNode(video ? nkVideoBranch : nkAudioBranch, text, tree));
+    return AddRoot(name, TRootBranches(tree), tree);
 }
 
 TNode *FindOrAddCategory(TNode *branch, QByteArrayView text, ChannelTree &tree)
@@ -180,5 +200,5 @@ TNode *FindOrAddCategory(TNode *branch, QByteArrayView text, ChannelTree &tree)
         if (IsCategoryKind(child->kind) && child->data.Name == name)
             return child;
     }
-    return AddCategory(branch, text, tree);
+    return AddCategory(branch, AnsiToWide(text, tree.listCharset()), tree);
 }

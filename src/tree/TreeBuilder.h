@@ -4,17 +4,26 @@
 
 #include "channels/UTuner.h"
 #include "tree/ChannelTree.h"
+#include "tree/NodeIndex.h"
 
-#include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
 #include <QString>
 
+// The branches every new root gets, named by the current texts "Video" and
+// "Audio" as the list reads its texts. The first is the video branch, and so
+// is the second when the two texts are one.
+struct TRootBranches {
+    explicit TRootBranches(const ChannelTree &tree);
+    QString video;
+    QString audio;
+    TNodeKind audioKind;
+};
+
 // Adds the records of one load to a tree. Roots and categories are found by
-// name in hashes of their own, so that a list of many groups loads in time
+// name in indexes of their own, so that a list of many groups loads in time
 // linear in its records; consecutive records of a file usually share their
 // root and category, so the builder also keeps the ones it looked up last,
-// which spares even the hashing. All of it holds only while nothing but the
+// which spares even the index. All of it holds only while nothing but the
 // builder changes the tree: a builder lives for one load.
 class TTreeBuilder {
 public:
@@ -32,28 +41,23 @@ public:
     void AddLoadedRecord(const TChannelRecord &record);
 
 private:
-    // A category by its branch and name.
-    struct TCategoryKey {
-        const TNode *branch;
-        QString name;
-        bool operator==(const TCategoryKey &) const = default;
-        friend size_t qHash(const TCategoryKey &key, size_t seed) { return qHashMulti(seed, key.branch, key.name); }
-    };
-
-    TNode *rootFor(QByteArrayView text);
-    TNode *categoryFor(TNode *branch, QByteArrayView text);
-    // Takes the branch's categories into the hash, the last of a name counting.
+    TNode *rootFor(const TRecordText &text);
+    TNode *categoryFor(TNode *branch, const TRecordText &text);
+    // Takes the branch's categories into the index, the last of a name counting.
     void addCategoriesOf(const TNode *branch);
 
     ChannelTree &m_tree;
+    const TRootBranches m_branches; // the texts do not change during a load
+    // Whether a category's name is the name it is looked up by.
+    const bool m_categoriesReadAsLookedUp;
     // What FindOrAddRoot and FindOrAddCategory would find by their searches:
     // the first top-level node of a name, the last category of a name under
     // a branch.
-    QHash<QString, TNode *> m_roots;
-    QHash<TCategoryKey, TNode *> m_categories;
-    QByteArray m_rootText;
+    TNodeIndex m_roots;
+    TNodeIndex m_categories;
+    TRecordText m_rootText{}; // copies that take no allocation for each new group
     TNode *m_root = nullptr;
-    QByteArray m_categoryText;
+    TRecordText m_categoryText{};
     const TNode *m_branch = nullptr;
     TNode *m_category = nullptr;
     TNode *m_lastChannel = nullptr; // the channel a following audio track may join
@@ -61,5 +65,4 @@ private:
 
 TNode *AddAudioTrack(TNode *channel, const TChannelRecord &record, ChannelTree &tree);
 TNode *FindOrAddRoot(QByteArrayView text, ChannelTree &tree);
-TNode *AddBranch(TNode *root, QByteArrayView text, ChannelTree &tree);
 TNode *FindOrAddCategory(TNode *branch, QByteArrayView text, ChannelTree &tree);
