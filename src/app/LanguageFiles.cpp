@@ -76,6 +76,11 @@ QString LowerAsciiLetters(QString text)
 
 QString ProgramTextKey(TProgramText text)
 {
-    // The first thirteen by number, the dialog title by a name of its own.
-    return text == TProgramText::SelectFile ? QStringLiteral("SelectFile") : QString::number(int(text) + 1);
+    // The first thirteen by number, the later ones by names of their own.
+    switch (text) {
+    case TProgramText::SelectFile: return QStringLiteral("SelectFile");
+    case TProgramText::SaveChangesQuestion: return QStringLiteral("SaveChanges");
+    case TProgramText::Untitled: return QStringLiteral("Untitled");
+    default: return QString::number(int(text) + 1);
+    }
 }

@@ -501,8 +501,7 @@ bool TfrmMain::mayDropDestinationChanges()
 {
     if (!isDestinationModified())
         return true;
-    switch (m_dialogs.askSaveChanges(this, m_titleCaption.base(),
-                                     QStringLiteral("Save the changes to the destination list?"))) {
+    switch (m_dialogs.askSaveChanges(this, m_titleCaption.base(), ProgramText(TProgramText::SaveChangesQuestion))) {
     case TSaveChanges::Discard: return true;
     case TSaveChanges::Cancel: return false;
     case TSaveChanges::Save: break;
@@ -529,8 +528,8 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 void TfrmMain::showTitle()
 {
     const bool modified = isDestinationModified();
-    const QString file =
-        m_destinationFileName.isEmpty() ? QStringLiteral("untitled") : QFileInfo(m_destinationFileName).fileName();
+    const QString file = m_destinationFileName.isEmpty() ? ProgramText(TProgramText::Untitled)
+                                                         : QFileInfo(m_destinationFileName).fileName();
     setWindowTitle(m_titleCaption.show(windowTitle(), [&](const QString &caption) {
         return modified ? file + QStringLiteral("[*] - ") + caption : caption;
     }));

@@ -19,6 +19,8 @@ constexpr std::array<const char *, kProgramTextCount> kBuiltInTexts = {
     "Channel",
     "(not defined)",
     "Select the %s file",
+    "Save the changes to the destination list?",
+    "untitled",
 };
 
 std::array<QString, kProgramTextCount> &CurrentTexts()

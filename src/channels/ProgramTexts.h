@@ -20,8 +20,10 @@ enum class TProgramText {
     Channel,
     NotDefined,
     SelectFile,
+    SaveChangesQuestion,
+    Untitled,
 };
-inline constexpr int kProgramTextCount = static_cast<int>(TProgramText::SelectFile) + 1;
+inline constexpr int kProgramTextCount = static_cast<int>(TProgramText::Untitled) + 1;
 
 QString ProgramText(TProgramText id);
 void SetProgramText(TProgramText id, const QString &text);

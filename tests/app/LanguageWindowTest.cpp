@@ -115,6 +115,8 @@ const char kTemplate[] = "[frmMain]\r\n"
                          "12=Channel\r\n"
                          "13=(not defined)\r\n"
                          "SelectFile=Select the %s file\r\n"
+                         "SaveChanges=Save the changes to the destination list?\r\n"
+                         "Untitled=untitled\r\n"
                          "\r\n";
 
 TEST_F(LanguageWindowTest, FreshStartWritesTheTemplate)
@@ -261,7 +263,8 @@ TEST(LanguageFiles, ProgramTextKeysComeInTableOrder)
     QStringList keys;
     for (int i = 0; i < kProgramTextCount; ++i)
         keys << ProgramTextKey(TProgramText(i));
-    EXPECT_EQ(keys.join(QLatin1Char(' ')), QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 SelectFile"));
+    EXPECT_EQ(keys.join(QLatin1Char(' ')),
+              QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 SelectFile SaveChanges Untitled"));
     EXPECT_EQ(LowerAsciiLetters(QStringLiteral("DEUTSCH \u00C4")), QStringLiteral("deutsch \u00C4"));
 }
 
@@ -276,19 +279,19 @@ TEST(ShippedLanguages, AreCompleteTranslationsOfTheTemplate)
     const QString folder = QStringLiteral(QUILLANE_SHIPPED_LANGUAGES "/");
     EXPECT_EQ(TTempFolder::read(folder + QStringLiteral("English.lng")).toStdString(), kTemplate);
     const TIniFile english(folder + QStringLiteral("English.lng"));
-    QStringList keys;
+    std::vector<std::pair<QString, QString>> keys; // section, key
+    QString inSection;
     for (const QString &line : QString::fromLatin1(kTemplate).split(QStringLiteral("\r\n"))) {
-        if (line.contains(QLatin1Char('=')))
-            keys << line.section(QLatin1Char('='), 0, 0);
+        if (line.startsWith(QLatin1Char('[')))
+            inSection = line.mid(1, line.size() - 2);
+        else if (line.contains(QLatin1Char('=')))
+            keys.emplace_back(inSection, line.section(QLatin1Char('='), 0, 0));
     }
     const QStringList files = QDir(folder).entryList({QStringLiteral("*.lng")}, QDir::Files);
     ASSERT_TRUE(files.contains(QStringLiteral("Deutsch.lng")) && files.contains(QStringLiteral("Fran\u00E7ais.lng")));
     for (const QString &file : files) {
         const TIniFile translation(folder + file);
-        for (const QString &key : keys) {
-            const QString section = key.front().isDigit() || key == QLatin1String("SelectFile")
-                ? QStringLiteral("Strings")
-                : QStringLiteral("frmMain");
+        for (const auto &[section, key] : keys) {
             const QString text = translation.value(section, key, QString());
             const QString original = english.value(section, key, QString());
             SCOPED_TRACE((file + QLatin1Char(' ') + key).toStdString());
