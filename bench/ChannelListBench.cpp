@@ -1,8 +1,10 @@
 // Loading and saving a list of 100,000 channels and 10,000 audio tracks in
 // each format; the binary list beside its floors (the least the work can
-// cost) and the load beside a QStandardItemModel of the same nodes; reading
-// INI text and the tab-separated records on their own; sorting the list by
-// name and back into the order of the file; then the heap a loaded list holds.
+// cost) and the load beside a QStandardItemModel of the same nodes; loading
+// lists whose every channel is in a category or a root of its own beside
+// lists of 500 categories; reading INI text and the tab-separated records on
+// their own; sorting the list by name and back into the order of the file;
+// then the heap a loaded list holds.
 
 #include "BenchFiles.h"
 #include "GeneratedList.h"
@@ -93,6 +95,25 @@ void BM_LoadList(benchmark::State &state)
     CountRecordsAndBytes(state, path);
 }
 
+// Arguments: the channels, the groups they are spread over, and whether the
+// groups are categories (0: five roots of groups / 5 categories each) or
+// roots (1: a category each). Time linear in the number of groups shows as
+// about the same time for 500 categories and for a group a channel.
+void BM_LoadGroups(benchmark::State &state)
+{
+    const auto channels = static_cast<int>(state.range(0));
+    const auto groups = static_cast<int>(state.range(1));
+    const bool roots = state.range(2) != 0;
+    const TListShape shape{roots ? groups : 5, roots ? 1 : groups / 5, channels};
+    const QString path = BenchFilePath(QStringLiteral("groups-%1-%2-%3.dat").arg(channels).arg(groups).arg(int(roots)));
+    if (!QFileInfo::exists(path))
+        WriteFileAtomically(path, GeneratedChannelList(shape));
+    ChannelTree tree;
+    for (auto _ : state)
+        LoadChannelList(path, tree);
+    state.SetItemsProcessed(state.iterations() * GeneratedRecordCount(shape));
+}
+
 void BM_ParseIniText(benchmark::State &state)
 {
     const QByteArray text = ReadBenchFile(ListPath(TSaveFormat::Ini));
@@ -106,8 +127,10 @@ void BM_ParseIniText(benchmark::State &state)
 void BM_ReadTabSeparated(benchmark::State &state)
 {
     const QByteArray text = ReadBenchFile(ListPath(TSaveFormat::TabSeparated));
+    int records = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadTabSeparatedRecords(text));
+        ReadTabSeparatedRecords(text, [&records](const TChannelRecord &) { ++records; });
+    benchmark::DoNotOptimize(records);
     CountRecords(state);
     state.SetBytesProcessed(state.iterations() * text.size());
 }
@@ -221,6 +244,16 @@ constexpr double kMinSeconds = 2.0;
 BENCHMARK(BM_LoadList)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)->DenseRange(0, 2);
 BENCHMARK(BM_LoadFloor)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 BENCHMARK(BM_LoadQStandardItemModel)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+BENCHMARK(BM_LoadGroups)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kMinSeconds)
+    ->ArgNames({"channels", "groups", "roots"})
+    ->Args({100000, 500, 0})
+    ->Args({100000, 100000, 0})
+    ->Args({100000, 100000, 1})
+    ->Args({1000000, 500, 0})
+    ->Args({1000000, 1000000, 0})
+    ->Args({1000000, 1000000, 1});
 BENCHMARK(BM_SaveList)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)->DenseRange(0, 2);
 BENCHMARK(BM_ParseIniText)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 BENCHMARK(BM_ReadTabSeparated)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);

@@ -1,9 +1,11 @@
 #include "FuzzSupport.h"
 
+#include "../tests/support/HeapMeter.h"
 #include "tree/TextListImport.h"
 
 #include <QBuffer>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -24,11 +26,8 @@ TCounts Count(const ChannelTree &tree)
     return counts;
 }
 
-} // namespace
-
-bool LoadFormat(TSaveFormat format, const QByteArray &bytes, ChannelTree &tree)
+bool ReadFormat(TSaveFormat format, const QByteArray &bytes, ChannelTree &tree)
 {
-    tree.clear();
     switch (format) {
     case TSaveFormat::Binary: {
         QBuffer buffer;
@@ -40,6 +39,32 @@ bool LoadFormat(TSaveFormat format, const QByteArray &bytes, ChannelTree &tree)
     case TSaveFormat::TabSeparated: return ImportTabSeparatedText(bytes, tree);
     }
     return false;
+}
+
+} // namespace
+
+bool LoadFormat(TSaveFormat format, const QByteArray &bytes, ChannelTree &tree)
+{
+    tree.clear();
+    HeapMeter::Start();
+    const bool read = ReadFormat(format, bytes, tree);
+    CheckReadingHeap(bytes.size(), tree.nodeCount());
+    return read;
+}
+
+void CheckReadingHeap(qsizetype inputSize, qsizetype nodes)
+{
+    const HeapMeter::TUse use = HeapMeter::Use();
+    const HeapMeter::TCeiling ceiling = HeapMeter::ReadingCeiling(inputSize, nodes);
+    if (use.peak <= ceiling.peak && use.allocated <= ceiling.allocated)
+        return;
+    std::fprintf(stderr,
+                 "reading %lld bytes into %lld nodes held up to %lld bytes of the heap (at most %lld) and allocated "
+                 "%lld (at most %lld)\n",
+                 static_cast<long long>(inputSize), static_cast<long long>(nodes), static_cast<long long>(use.peak),
+                 static_cast<long long>(ceiling.peak), static_cast<long long>(use.allocated),
+                 static_cast<long long>(ceiling.allocated));
+    std::abort();
 }
 
 void CheckSaveAndReload(ChannelTree &tree, TSaveFormat format)

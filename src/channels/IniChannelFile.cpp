@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,15 +76,60 @@ void AppendNumber(QByteArray &out, Number number)
     out.append(digits, result.ptr - digits);
 }
 
-// For reading: the value that counts for each field, from one pass over the keys.
-TChannelFieldTexts CollectFieldTexts(const TIniSection &section)
+// For reading: the value that counts for each field of the section whose
+// lines start where the reader stands, the last key of a field counting.
+TChannelFieldTexts CollectFieldTexts(TIniLineReader &reader)
 {
     TChannelFieldTexts texts;
-    for (const TIniEntry &entry : section.entries) {
-        if (const auto field = ChannelFieldForKey(entry.key))
-            texts[static_cast<size_t>(*field)] = entry.value;
+    while (const auto line = reader.next()) {
+        const TIniLine read = ReadIniLine(*line);
+        if (read.kind == TIniLine::Section)
+            break;
+        if (read.kind != TIniLine::Entry)
+            continue;
+        if (const auto field = ChannelFieldForKey(read.name))
+            texts[static_cast<size_t>(*field)] = read.value;
     }
     return texts;
+}
+
+// The n of a section named "Channel<n>" in any letter case, n written as
+// IniChannelSectionName writes it; none for any other name.
+std::optional<int> ChannelSectionIndex(QByteArrayView name)
+{
+    constexpr QByteArrayView kPrefix = "Channel";
+    if (name.size() <= kPrefix.size() || name.first(kPrefix.size()).compare(kPrefix, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    // Digits only, and no leading zero.
+    const QByteArrayView digits = name.sliced(kPrefix.size());
+    if (digits.front() < '0' || digits.front() > '9' || (digits.size() > 1 && digits.front() == '0'))
+        return std::nullopt;
+    int index = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return index;
+}
+
+// Where the lines of each section named "Channel<n>" start, by n, the last
+// section of a name counting; -1 where there is none. The import stops at
+// the first section missing, so of n such sections only Channel0 to
+// Channel<n-1> can be read: the others are left out.
+std::vector<qsizetype> ChannelSectionStarts(TIniLineReader reader)
+{
+    std::vector<std::pair<int, qsizetype>> found; // in file order
+    while (const auto line = reader.next()) {
+        const auto name = IniSectionName(*line);
+        const auto index = name ? ChannelSectionIndex(*name) : std::nullopt;
+        if (index)
+            found.emplace_back(*index, reader.offset());
+    }
+    std::vector<qsizetype> starts(found.size(), -1);
+    for (const auto &[index, start] : found) {
+        if (size_t(index) < starts.size())
+            starts[size_t(index)] = start;
+    }
+    return starts;
 }
 
 qint64 NumberOrMissing(const TChannelFieldTexts &texts, TChannelField field)
@@ -204,9 +250,18 @@ std::optional<TChannelRecord> ReadChannelFields(const TChannelFieldTexts &texts)
     return record;
 }
 
-std::optional<TChannelRecord> ReadIniChannel(const TIniSection &section)
+void ReadIniChannels(QByteArrayView text, const std::function<void(const TChannelRecord &)> &onRecord)
 {
-    return ReadChannelFields(CollectFieldTexts(section));
+    TIniLineReader reader(text);
+    for (const qsizetype start : ChannelSectionStarts(reader)) {
+        if (start < 0)
+            return;
+        reader.seek(start);
+        const auto record = ReadChannelFields(CollectFieldTexts(reader));
+        if (!record)
+            return;
+        onRecord(*record);
+    }
 }
 
 QByteArray IniChannelSectionName(int index)

@@ -8,6 +8,7 @@
 #include <QByteArray>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 // The fields of the text formats, in the order the INI file writes them.
@@ -62,8 +63,15 @@ using TChannelFieldTexts = std::array<std::optional<QByteArrayView>, kChannelFie
 // ends an import. Both text formats read their records this way.
 std::optional<TChannelRecord> ReadChannelFields(const TChannelFieldTexts &texts);
 
-// The record of one section: its last key of each field, read as above.
-std::optional<TChannelRecord> ReadIniChannel(const TIniSection &section);
+// No field takes more than this many bytes of its text: a name, with the
+// rest that goes behind the texts of Root and Category.
+inline constexpr qsizetype kLongestFieldText = TRecordText::kMaxLength + 2 * (TRecordText::kMaxLength - 1);
+
+// Hands on the records of the sections Channel0, Channel1, ... of INI text,
+// read as above from the last key of each field, up to the first section
+// that is missing or yields no record. Of several sections of one name the
+// last counts. Reads the text as TIniText does, without holding it parsed.
+void ReadIniChannels(QByteArrayView text, const std::function<void(const TChannelRecord &)> &onRecord);
 
 // The name of the section of record `index`: Channel0, Channel1, ...
 QByteArray IniChannelSectionName(int index);

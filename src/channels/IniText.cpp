@@ -1,5 +1,8 @@
 #include "channels/IniText.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -103,6 +106,14 @@ QByteArrayView TrimIni(QByteArrayView text)
     return TrimIniStart(TrimIniEnd(text));
 }
 
+// The name of the section a trimmed line starts.
+std::optional<QByteArrayView> SectionNameOfTrimmed(QByteArrayView line)
+{
+    if (line.size() < 2 || !line.startsWith('[') || !line.endsWith(']'))
+        return std::nullopt;
+    return TrimIni(line.sliced(1, line.size() - 2));
+}
+
 } // namespace
 
 QByteArrayView IniTextContent(QByteArrayView text)
@@ -116,50 +127,51 @@ QByteArrayView IniTextContent(QByteArrayView text)
     return text;
 }
 
-template <typename LineFunction>
-static void ForEachIniLine(QByteArrayView text, LineFunction onLine)
+std::optional<QByteArrayView> TIniLineReader::next()
 {
-    text = IniTextContent(text);
-    const char *p = text.data();
-    const char *const end = p + text.size();
-    while (p < end) {
-        const char *lineEnd = p;
-        while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r')
-            ++lineEnd;
-        if (!onLine(QByteArrayView(p, lineEnd - p)))
-            return;
-        p = lineEnd;
-        if (p < end)
-            p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
-    }
+    if (m_offset >= m_text.size())
+        return std::nullopt;
+    const char *const begin = m_text.data() + m_offset;
+    const char *const end = m_text.data() + m_text.size();
+    const char *lineEnd = begin;
+    while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r')
+        ++lineEnd;
+    const char *next = lineEnd;
+    if (next < end)
+        next += (*next == '\r' && next + 1 < end && next[1] == '\n') ? 2 : 1;
+    m_offset = next - m_text.data();
+    return QByteArrayView(begin, lineEnd - begin);
 }
 
-std::vector<QByteArrayView> SplitIniLines(QByteArrayView text)
+std::optional<QByteArrayView> IniSectionName(QByteArrayView line)
 {
-    std::vector<QByteArrayView> lines;
-    ForEachIniLine(text, [&lines](QByteArrayView line) {
-        lines.push_back(line);
-        return true;
-    });
-    return lines;
+    return SectionNameOfTrimmed(TrimIni(line));
 }
 
-static bool IsIniSectionLine(QByteArrayView line)
+TIniLine ReadIniLine(QByteArrayView line)
 {
     line = TrimIni(line);
-    return line.size() >= 2 && line.startsWith('[') && line.endsWith(']');
+    if (const auto section = SectionNameOfTrimmed(line))
+        return {TIniLine::Section, *section, {}};
+    if (line.isEmpty() || line.startsWith(';'))
+        return {};
+    const qsizetype equals = line.indexOf('=');
+    if (equals < 0)
+        return {};
+    const QByteArrayView key = TrimIni(line.first(equals));
+    if (key.isEmpty())
+        return {};
+    return {TIniLine::Entry, key, TrimIni(line.sliced(equals + 1))};
 }
 
 bool StartsWithIniSection(QByteArrayView text)
 {
-    bool section = false;
-    ForEachIniLine(text, [&section](QByteArrayView line) {
-        if (TrimIni(line).isEmpty())
-            return true;
-        section = IsIniSectionLine(line);
-        return false;
-    });
-    return section;
+    TIniLineReader reader(text);
+    while (const auto line = reader.next()) {
+        if (!TrimIni(*line).isEmpty())
+            return ReadIniLine(*line).kind == TIniLine::Section;
+    }
+    return false;
 }
 
 std::optional<qint32> ParseIniInt32(QByteArrayView text)
@@ -194,30 +206,49 @@ TIniText TIniText::parse(const QByteArray &text)
 {
     TIniText ini;
     ini.m_text = text;
-    TIniSection *current = nullptr;
-    ForEachIniLine(ini.m_text, [&](QByteArrayView line) {
-        line = TrimIni(line);
-        if (line.isEmpty() || line.startsWith(';'))
-            return true;
-        if (IsIniSectionLine(line)) {
-            current = &ini.addSection(TrimIni(line.sliced(1, line.size() - 2)));
-            return true;
+    // A first pass finds the section that counts for each name, the last,
+    // and counts the keys of every section; the second keeps only the
+    // sections that count, each made once at its size. A file of many
+    // sections of a few names, or of many keys, takes no more than it holds.
+    std::vector<quint32> keyCounts; // of each section header in file order
+    TIniLineReader reader(ini.m_text);
+    while (const auto line = reader.next()) {
+        const TIniLine read = ReadIniLine(*line);
+        if (read.kind == TIniLine::Section) {
+            ini.m_index.insert(TFoldedName{read.name}, keyCounts.size());
+            keyCounts.push_back(0);
+        } else if (read.kind == TIniLine::Entry && !keyCounts.empty()) {
+            ++keyCounts.back();
         }
-        const qsizetype equals = line.indexOf('=');
-        if (current == nullptr || equals < 0)
-            return true;
-        const QByteArrayView key = TrimIni(line.first(equals));
-        if (!key.isEmpty())
-            current->entries.push_back({key, TrimIni(line.sliced(equals + 1))});
-        return true;
-    });
+    }
+    ini.m_sections.reserve(size_t(ini.m_index.size()));
+    // Where a section counts, its index now names its place among the
+    // sections kept instead of among the headers: no header of its name follows.
+    size_t header = 0;
+    TIniSection *current = nullptr;
+    reader.seek(0);
+    while (const auto line = reader.next()) {
+        const TIniLine read = ReadIniLine(*line);
+        if (read.kind == TIniLine::Section) {
+            size_t &counting = ini.m_index[TFoldedName{read.name}];
+            current = nullptr;
+            if (counting == header) {
+                counting = ini.m_sections.size();
+                current = &ini.m_sections.emplace_back(TIniSection{read.name, {}});
+                current->entries.reserve(keyCounts[header]);
+            }
+            ++header;
+        } else if (read.kind == TIniLine::Entry && current) {
+            current->entries.push_back({read.name, read.value});
+        }
+    }
     return ini;
 }
 
 // The line "name=value" is trimmed as a whole: the name at its start, the
 // value at its end. Then a comment starts with ";" and a section header with
 // "[" and ends with "]", before anything else; else the first "=" ends the key.
-TIniNameRule::TIniNameRule(QByteArrayView name)
+TIniNameRule::TIniNameRule(QByteArrayView name, qsizetype restLength)
 {
     name = TrimIniStart(name);
     if (name.startsWith(';'))
@@ -229,56 +260,59 @@ TIniNameRule::TIniNameRule(QByteArrayView name)
         return;
     }
     m_key = TrimIniEnd(name.first(equals));
-    m_nameRest = TrimIniStart(name.sliced(equals + 1));
+    const QByteArrayView rest = TrimIniStart(name.sliced(equals + 1));
+    m_nameRest = rest.first(std::min(rest.size(), restLength));
 }
 
-bool TIniNameRule::startsSection(QByteArrayView value) const
+bool TIniNameRule::closesSection(QByteArrayView value)
 {
-    return m_bracketed && TrimIniEnd(value).endsWith(']');
+    return TrimIniEnd(value).endsWith(']');
+}
+
+QByteArrayView TIniNameRule::plainValue(QByteArrayView value)
+{
+    return TrimIni(value);
 }
 
 QByteArrayView TIniNameRule::entryValue(QByteArrayView value, QByteArray &joined) const
 {
     if (!m_nameRest)
-        return TrimIni(value);
+        return plainValue(value);
     joined = m_nameRest->toByteArray();
     joined += '=';
     joined += TrimIniEnd(value);
     return joined;
 }
 
-size_t TIniText::TFoldedHash::operator()(QByteArrayView name) const noexcept
+size_t TIniText::TFoldedName::hash(size_t seed) const noexcept
 {
-    size_t hash = 14695981039346656037u; // FNV-1a
-    for (char c : name)
-        hash = (hash ^ static_cast<unsigned char>(FoldCase(c))) * 1099511628211u;
+    // Qt's seeded hash of the folded name, a piece at a time: names from a
+    // file cannot be chosen to collide.
+    char folded[64];
+    size_t hash = seed;
+    for (qsizetype start = 0; start < name.size(); start += qsizetype(sizeof folded)) {
+        const QByteArrayView piece = name.sliced(start, std::min(name.size() - start, qsizetype(sizeof folded)));
+        std::transform(piece.begin(), piece.end(), folded, FoldCase);
+        hash = qHashBits(folded, size_t(piece.size()), hash);
+    }
     return hash;
 }
 
-bool TIniText::TFoldedEqual::operator()(QByteArrayView a, QByteArrayView b) const noexcept
+bool TIniText::TFoldedName::equals(TFoldedName other) const noexcept
 {
-    return SameName(a, b);
+    return SameName(name, other.name);
 }
 
 TIniSection &TIniText::addSection(QByteArrayView name)
 {
-    // Sections of a file are mostly alike: start with room for as many keys as the last one.
-    const size_t expectedKeys = m_sections.empty() ? 0 : m_sections.back().entries.size();
-    const auto [found, added] = m_index.try_emplace(name, m_sections.size());
-    if (!added) {
-        m_sections[found->second].replaced = true;
-        m_index.erase(found);
-        m_index.emplace(name, m_sections.size());
-    }
-    m_sections.push_back(TIniSection{name, {}, false});
-    m_sections.back().entries.reserve(expectedKeys);
-    return m_sections.back();
+    m_index.insert(TFoldedName{name}, m_sections.size());
+    return m_sections.emplace_back(TIniSection{name, {}});
 }
 
 const TIniSection *TIniText::section(QByteArrayView name) const
 {
-    const auto found = m_index.find(name);
-    return found == m_index.end() ? nullptr : &m_sections[found->second];
+    const auto found = m_index.constFind(TFoldedName{name});
+    return found == m_index.cend() ? nullptr : &m_sections[*found];
 }
 
 TIniSection *TIniText::liveSection(QByteArrayView name)
@@ -288,12 +322,11 @@ TIniSection *TIniText::liveSection(QByteArrayView name)
 
 std::vector<const TIniSection *> TIniText::sections() const
 {
-    std::vector<const TIniSection *> live;
-    for (const TIniSection &section : m_sections) {
-        if (!section.replaced)
-            live.push_back(&section);
-    }
-    return live;
+    std::vector<const TIniSection *> kept;
+    kept.reserve(m_sections.size());
+    for (const TIniSection &section : m_sections)
+        kept.push_back(&section);
+    return kept;
 }
 
 QByteArray TIniText::value(QByteArrayView sectionName, QByteArrayView key, QByteArrayView defaultValue) const
@@ -334,14 +367,19 @@ QByteArray TIniText::toText() const
     QByteArray text;
     for (const TIniSection *section : sections()) {
         text += '[' + section->name.toByteArray() + "]\r\n";
-        for (size_t i = 0; i < section->entries.size(); ++i) {
-            const TIniEntry &entry = section->entries[i];
-            // A key repeated in the file is written once, with the value that counts.
-            bool later = false;
-            for (size_t j = i + 1; j < section->entries.size() && !later; ++j)
-                later = SameName(section->entries[j].key, entry.key);
-            if (!later)
-                text += entry.key.toByteArray() + '=' + entry.value.toByteArray() + "\r\n";
+        // A key repeated in the file is written once, where its last line
+        // stood, with the value that counts.
+        const std::vector<TIniEntry> &entries = section->entries;
+        std::vector<bool> counts(entries.size());
+        QSet<TFoldedName> later;
+        for (size_t i = entries.size(); i-- > 0;) {
+            const qsizetype before = later.size();
+            later.insert(TFoldedName{entries[i].key});
+            counts[i] = later.size() > before;
+        }
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (counts[i])
+                text += entries[i].key.toByteArray() + '=' + entries[i].value.toByteArray() + "\r\n";
         }
         text += "\r\n";
     }

@@ -11,10 +11,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 
 #include <deque>
+#include <limits>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 struct TIniEntry {
@@ -25,7 +26,6 @@ struct TIniEntry {
 struct TIniSection {
     QByteArrayView name;
     std::vector<TIniEntry> entries; // in file order, repeated keys included
-    bool replaced = false;          // a later section of the same name counts instead
 
     // The value of the last key of that name, or none.
     std::optional<QByteArrayView> find(QByteArrayView key) const;
@@ -56,18 +56,20 @@ private:
     TIniSection &addSection(QByteArrayView name);
     QByteArrayView own(QByteArrayView bytes);
 
+    // A name that compares without regard to ASCII letter case.
+    struct TFoldedName {
+        QByteArrayView name;
+        bool equals(TFoldedName other) const noexcept;
+        size_t hash(size_t seed) const noexcept;
+        friend bool operator==(TFoldedName a, TFoldedName b) noexcept { return a.equals(b); }
+        friend size_t qHash(TFoldedName key, size_t seed) noexcept { return key.hash(seed); }
+    };
+
     QByteArray m_text;              // the parsed bytes the views point into
     std::deque<QByteArray> m_owned; // bytes set later; a deque keeps them in place
     std::vector<TIniSection> m_sections;
-    // Names compare without regard to ASCII letter case.
-    struct TFoldedHash {
-        size_t operator()(QByteArrayView name) const noexcept;
-    };
-    struct TFoldedEqual {
-        bool operator()(QByteArrayView a, QByteArrayView b) const noexcept;
-    };
-    // Name -> the section that counts; the names point into the sections.
-    std::unordered_map<QByteArrayView, size_t, TFoldedHash, TFoldedEqual> m_index;
+    // Name -> the section that counts.
+    QHash<TFoldedName, size_t> m_index;
 };
 
 // The lines "name=value" of one name, whose values come one by one, as a
@@ -77,15 +79,29 @@ private:
 // name.
 class TIniNameRule {
 public:
-    explicit TIniNameRule(QByteArrayView name);
+    // A reader that looks at no more than `restLength` bytes of a value, and
+    // reads no number from a value holding "=", needs no more of a name's
+    // rest: a long one is then not copied whole for every value.
+    explicit TIniNameRule(QByteArrayView name, qsizetype restLength = std::numeric_limits<qsizetype>::max());
 
     // The key of the entries; empty when the lines give none (a comment, no key).
     QByteArrayView key() const { return m_key; }
     // Whether the line with this value is a section header instead, "[name=value]".
-    bool startsSection(QByteArrayView value) const;
+    bool startsSection(QByteArrayView value) const { return m_bracketed && closesSection(value); }
     // The entry's value: the value trimmed, joined to the rest of a name
     // that holds "=". `joined` keeps the bytes of a joined value.
     QByteArrayView entryValue(QByteArrayView value, QByteArray &joined) const;
+
+    // Whether the name starts with "[", so that a value may make the line a
+    // section header, and whether it holds "=", so that values are joined.
+    // Names of neither kind need no rule of their own: the two functions
+    // below read their values.
+    bool bracketed() const { return m_bracketed; }
+    bool joins() const { return m_nameRest.has_value(); }
+    // Whether a value makes the line of a name that starts with "[" a section header.
+    static bool closesSection(QByteArrayView value);
+    // The entry's value for a name without "=".
+    static QByteArrayView plainValue(QByteArrayView value);
 
 private:
     QByteArrayView m_key;
@@ -106,7 +122,33 @@ QByteArrayView IniTextContent(QByteArrayView text);
 // Whether the first line that is not empty is a section header.
 bool StartsWithIniSection(QByteArrayView text);
 
-// Splits text into lines at CR LF, LF or CR; a zero byte ends the text and a
-// UTF-8 byte-order mark at the start is no part of it. The views point into
-// the text. A line break at the very end makes no empty last line.
-std::vector<QByteArrayView> SplitIniLines(QByteArrayView text);
+// The lines of a text one at a time, split at CR LF, LF or CR; a zero byte
+// ends the text and a UTF-8 byte-order mark at the start is no part of it.
+// The views point into the text. A line break at the very end makes no empty
+// last line.
+class TIniLineReader {
+public:
+    explicit TIniLineReader(QByteArrayView text) : m_text(IniTextContent(text)) {}
+    // The next line, or none after the last.
+    std::optional<QByteArrayView> next();
+    // Where the next line starts: seek() comes back to it.
+    qsizetype offset() const { return m_offset; }
+    void seek(qsizetype offset) { m_offset = offset; }
+
+private:
+    QByteArrayView m_text;
+    qsizetype m_offset = 0;
+};
+
+// The name of the section a line starts, or none when it starts none.
+std::optional<QByteArrayView> IniSectionName(QByteArrayView line);
+
+// What one line gives by the reading rules: a section header, a key line
+// (also one before any section), or nothing.
+struct TIniLine {
+    enum Kind { Nothing, Section, Entry };
+    Kind kind = Nothing;
+    QByteArrayView name;  // of a section, or the key of an entry
+    QByteArrayView value; // of an entry
+};
+TIniLine ReadIniLine(QByteArrayView line);

@@ -4,8 +4,8 @@
 #include "channels/IniText.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -75,87 +75,102 @@ size_t FieldCount(QByteArrayView line)
     return count;
 }
 
-// What a column gives each record, from its name in the header.
+// What a column gives each record, from its name in the header. A header
+// may name millions of columns: each takes three bytes, and only a column
+// that fills a field with values joined to the rest of its name keeps its
+// rule.
 struct TColumnRule {
-    TIniNameRule line;
-    std::optional<TChannelField> field; // none: the record takes nothing from it
+    qint8 field = -1;       // the TChannelField it fills, or -1
+    bool bracketed = false; // a value ending in "]" makes the line a section header
+    bool joins = false;     // its values are joined to the rest of its name
 };
-
-std::vector<TColumnRule> ColumnRules(QByteArrayView header)
-{
-    std::vector<TColumnRule> columns;
-    ForEachField(header, [&columns](QByteArrayView name) {
-        const TIniNameRule line(name);
-        columns.push_back({line, ChannelFieldForKey(line.key())});
-        return true;
-    });
-    return columns;
-}
 
 // Reads the data lines under one header.
 class TDataLineReader {
 public:
-    explicit TDataLineReader(std::vector<TColumnRule> columns)
-        : m_columns(std::move(columns)), m_joined(m_columns.size())
-    {}
+    explicit TDataLineReader(QByteArrayView header);
 
     // Whether the line has no more values than the header has names.
     bool fits(QByteArrayView line) const { return FieldCount(line) <= m_columns.size(); }
 
-    // The field texts of a line; none when it does not fit. The texts stay
-    // valid until the next line is read.
-    std::optional<TChannelFieldTexts> fieldTexts(QByteArrayView line);
+    // The field texts of a line that fits. The texts stay valid until the
+    // next line is read.
+    TChannelFieldTexts fieldTexts(QByteArrayView line);
 
 private:
     std::vector<TColumnRule> m_columns;
-    std::vector<QByteArray> m_joined; // per column: a value joined to its name's rest
+    std::vector<TIniNameRule> m_joining;                 // of the columns that join, in their order
+    std::array<QByteArray, kChannelFieldCount> m_joined; // per field: its last value joined
 };
 
-std::optional<TChannelFieldTexts> TDataLineReader::fieldTexts(QByteArrayView line)
+TDataLineReader::TDataLineReader(QByteArrayView header)
 {
-    TChannelFieldTexts texts;
-    size_t column = 0;
-    bool fits = true;
-    // A value read as a section header takes the rest of the line out of the record.
-    bool inRecord = true;
-    ForEachField(line, [&](QByteArrayView value) {
-        fits = column < m_columns.size();
-        if (!fits)
-            return false;
-        const TColumnRule &rule = m_columns[column];
-        inRecord = inRecord && !rule.line.startsSection(value);
-        if (inRecord && rule.field)
-            texts[static_cast<size_t>(*rule.field)] = rule.line.entryValue(value, m_joined[column]);
-        ++column;
+    // No field reads more of a text than kLongestFieldText bytes, nor a
+    // number from a text holding "=": more of a name's rest is never read.
+    auto ruleOf = [](QByteArrayView name) { return TIniNameRule(name, kLongestFieldText); };
+    m_columns.reserve(FieldCount(header));
+    ForEachField(header, [&](QByteArrayView name) {
+        const TIniNameRule rule = ruleOf(name);
+        const auto field = ChannelFieldForKey(rule.key());
+        m_columns.push_back({field ? static_cast<qint8>(*field) : qint8(-1), rule.bracketed(), field && rule.joins()});
         return true;
     });
-    return fits ? std::optional(texts) : std::nullopt;
+    m_joining.reserve(size_t(std::count_if(m_columns.begin(), m_columns.end(), [](TColumnRule c) { return c.joins; })));
+    auto column = m_columns.begin();
+    ForEachField(header, [&](QByteArrayView name) {
+        if ((column++)->joins)
+            m_joining.push_back(ruleOf(name));
+        return true;
+    });
+}
+
+TChannelFieldTexts TDataLineReader::fieldTexts(QByteArrayView line)
+{
+    TChannelFieldTexts texts;
+    auto column = m_columns.begin();
+    auto joining = m_joining.begin();
+    ForEachField(line, [&](QByteArrayView value) {
+        const TColumnRule rule = *column++;
+        // A value read as a section header takes the rest of the line out of the record.
+        if (rule.bracketed && TIniNameRule::closesSection(value))
+            return false;
+        if (rule.field < 0)
+            return true;
+        const auto field = static_cast<size_t>(rule.field);
+        texts[field] = rule.joins ? (joining++)->entryValue(value, m_joined[field]) : TIniNameRule::plainValue(value);
+        return true;
+    });
+    return texts;
 }
 
 } // namespace
 
-std::optional<std::vector<TChannelRecord>> ReadTabSeparatedRecords(QByteArrayView text)
+bool ReadTabSeparatedRecords(QByteArrayView text, const std::function<void(const TChannelRecord &)> &onRecord)
 {
-    const std::vector<QByteArrayView> lines = SplitIniLines(text);
-    if (lines.size() < 2)
-        return std::nullopt;
-    TDataLineReader reader(ColumnRules(lines.front()));
-    std::vector<TChannelRecord> records;
-    auto line = lines.begin() + 1;
-    for (; line != lines.end(); ++line) {
-        const auto texts = reader.fieldTexts(*line);
-        if (!texts)
-            return std::nullopt;
-        const auto record = ReadChannelFields(*texts);
+    TIniLineReader lines(text);
+    const auto header = lines.next();
+    if (!header)
+        return false;
+    TDataLineReader reader(*header);
+    // A line with too many values rejects the text even after the records
+    // end: every line is looked at before a record is handed on.
+    const qsizetype dataStart = lines.offset();
+    bool anyLine = false;
+    while (const auto line = lines.next()) {
+        if (!reader.fits(*line))
+            return false;
+        anyLine = true;
+    }
+    if (!anyLine)
+        return false;
+    lines.seek(dataStart);
+    while (const auto line = lines.next()) {
+        const auto record = ReadChannelFields(reader.fieldTexts(*line));
         if (!record)
             break;
-        records.push_back(*record);
+        onRecord(*record);
     }
-    // The lines after the first that is no channel give nothing, but one with
-    // too many values still rejects the file.
-    if (!std::all_of(line, lines.end(), [&reader](QByteArrayView rest) { return reader.fits(rest); }))
-        return std::nullopt;
-    return records;
+    return true;
 }
 
 QByteArray TabSeparatedHeader()

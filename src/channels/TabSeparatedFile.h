@@ -8,16 +8,16 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-#include <optional>
-#include <vector>
+#include <functional>
 
-// The records of a tab-separated text in file order, up to the first line
-// that is no channel (no frequency; an empty line). Columns go by name, in any
-// order, compared as INI keys; of two of one name the later counts, and
-// unknown names are ignored. Lines are split as INI text is; an empty value
-// after a final tab is no value. None when the text has no line after the
-// header or any line has more values than the header has names.
-std::optional<std::vector<TChannelRecord>> ReadTabSeparatedRecords(QByteArrayView text);
+// Hands on the records of a tab-separated text in file order, up to the
+// first line that is no channel (no frequency; an empty line). Columns go by
+// name, in any order, compared as INI keys; of two of one name the later
+// counts, and unknown names are ignored. Lines are split as INI text is; an
+// empty value after a final tab is no value. False, before any record is
+// handed on, when the text has no line after the header or any line has more
+// values than the header has names.
+bool ReadTabSeparatedRecords(QByteArrayView text, const std::function<void(const TChannelRecord &)> &onRecord);
 
 // The header line the program writes: 30 column names, CR LF.
 QByteArray TabSeparatedHeader();

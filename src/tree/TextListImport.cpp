@@ -44,32 +44,15 @@ bool ImportIniText(const QByteArray &text, ChannelTree &tree)
 {
     if (IniTextContent(text).isEmpty())
         return false;
-    const TIniText ini = TIniText::parse(text);
-    // Files list their sections in order: the n-th section is mostly the one
-    // looked for, which spares the look-up by name.
-    const std::vector<const TIniSection *> inFileOrder = ini.sections();
     TUpdateBatch batch(tree);
     TTreeBuilder builder(tree);
-    for (int index = 0;; ++index) {
-        const QByteArray name = IniChannelSectionName(index);
-        const bool inPlace = size_t(index) < inFileOrder.size()
-            && inFileOrder[size_t(index)]->name.compare(name, Qt::CaseInsensitive) == 0;
-        const TIniSection *section = inPlace ? inFileOrder[size_t(index)] : ini.section(name);
-        const auto record = section ? ReadIniChannel(*section) : std::nullopt;
-        if (!record)
-            return true;
-        builder.AddLoadedRecord(*record);
-    }
+    ReadIniChannels(text, [&builder](const TChannelRecord &record) { builder.AddLoadedRecord(record); });
+    return true;
 }
 
 bool ImportTabSeparatedText(QByteArrayView text, ChannelTree &tree)
 {
-    const auto records = ReadTabSeparatedRecords(text);
-    if (!records)
-        return false;
     TUpdateBatch batch(tree);
     TTreeBuilder builder(tree);
-    for (const TChannelRecord &record : *records)
-        builder.AddLoadedRecord(record);
-    return true;
+    return ReadTabSeparatedRecords(text, [&builder](const TChannelRecord &record) { builder.AddLoadedRecord(record); });
 }

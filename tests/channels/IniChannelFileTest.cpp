@@ -10,8 +10,9 @@ namespace {
 // The record of a one-section INI text.
 std::optional<TChannelRecord> Read(const QByteArray &keys)
 {
-    const TIniText ini = TIniText::parse("[Channel0]\r\n" + keys);
-    return ReadIniChannel(*ini.section("Channel0"));
+    std::optional<TChannelRecord> read;
+    ReadIniChannels("[Channel0]\r\n" + keys, [&read](const TChannelRecord &record) { read = record; });
+    return read;
 }
 
 TChannelRecord ReadOk(const QByteArray &keys)

@@ -1,5 +1,7 @@
 #include "channels/IniText.h"
 
+#include "../support/HeapMeter.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -159,6 +161,43 @@ TEST(IniText, WritesBackInOrderWithNewOnesAppended)
     EXPECT_EQ(Str(TIniText().toText()), "");
 }
 
+// Sections of every name of three of 64 characters, each name once.
+QByteArray ManyNamedSections()
+{
+    const QByteArray letters = "abcdefghijklmnopqrstuvwxyz0123456789!\"#$%&'()*+,-./:<=>?@^_`{|}\\";
+    QByteArray text;
+    for (char a : letters) {
+        for (char b : letters) {
+            for (char c : letters)
+                text += QByteArray("[") + a + b + c + "]\n";
+        }
+    }
+    return text;
+}
+
+// Shapes of INI text that took many times their size of memory: each is
+// parsed in a child process that ends as soon as it takes more of the heap
+// than a reader may.
+TEST(IniText, ParsingTakesAFewTimesTheText)
+{
+    const struct {
+        const char *description;
+        QByteArray text;
+        size_t sections;
+    } cases[] = {
+        {"a third of a million empty sections", QByteArray("[]\n").repeated(350000), 1},
+        {"sections of two names in turn", QByteArray("[a]\n[]\n").repeated(150000), 2},
+        {"sections of many names", ManyNamedSections(), 64 * 64 * 64},
+        {"a third of a million keys", "[A]\n" + QByteArray("k=\n").repeated(350000), 1},
+        {"keys of many sections of one name", QByteArray("[A]\nk=\nk=\n").repeated(100000), 1},
+    };
+    for (const auto &c : cases) {
+        EXPECT_TRUE(HeapMeter::RunsWithin(HeapMeter::ReadingCeiling(c.text.size(), 0), [&c] {
+            return TIniText::parse(c.text).sections().size() == c.sections;
+        })) << c.description;
+    }
+}
+
 TEST(IniText, LinesAndContent)
 {
     const struct {
@@ -175,8 +214,9 @@ TEST(IniText, LinesAndContent)
     };
     for (const auto &c : cases) {
         std::vector<std::string> lines;
-        for (QByteArrayView line : SplitIniLines(c.text))
-            lines.push_back(Str(line));
+        TIniLineReader reader(c.text);
+        while (const auto line = reader.next())
+            lines.push_back(Str(*line));
         EXPECT_EQ(lines, c.lines) << c.text.toHex().toStdString();
     }
     EXPECT_TRUE(StartsWithIniSection("\r\n  \r\n [Channel0] \r\nx"));

@@ -4,21 +4,20 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
-// The records as "name:frequency" in file order, or "<rejected>".
-std::string Outcome(const std::optional<std::vector<TChannelRecord>> &records)
+// The records read as "name:frequency" in file order, or "<rejected>".
+std::string Outcome(QByteArrayView text)
 {
-    if (!records)
-        return "<rejected>";
     std::string outcome;
-    for (const TChannelRecord &record : *records) {
+    const bool read = ReadTabSeparatedRecords(text, [&outcome](const TChannelRecord &record) {
         if (!outcome.empty())
             outcome += ' ';
         outcome += record.Name.text().toStdString() + ':' + std::to_string(record.Tuning.Frequency);
-    }
-    return outcome;
+    });
+    return read ? outcome : "<rejected>";
 }
 
 // The outcomes the earlier reading gave, which turned the text into INI lines
@@ -58,7 +57,7 @@ TEST(TabSeparatedFile, ReadsEachValueAsTheIniLineOfItsColumn)
          "Frequency\t[x\tName\r\n1\ty] \ta\r\n2\ty\tb\r\n", ":1 b:2"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Outcome(ReadTabSeparatedRecords(c.text)), c.outcome) << c.description;
+        EXPECT_EQ(Outcome(c.text), c.outcome) << c.description;
 }
 
 TEST(TabSeparatedFile, WritesHeaderAndSignedNumbers)
@@ -85,9 +84,11 @@ TEST(TabSeparatedFile, WritesHeaderAndSignedNumbers)
         "R\tC\tN 1\t2\t0\t0\t0\t-2\t1\t-2147483648\t-1\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\teng\t3\t0\t0\t0\t0\r\n");
 
     // Read back: the signed numbers restore the fields.
-    const auto records = ReadTabSeparatedRecords(TabSeparatedHeader() + line);
-    ASSERT_TRUE(records && records->size() == 1);
-    const TChannelRecord *back = &records->front();
+    std::vector<TChannelRecord> records;
+    ASSERT_TRUE(ReadTabSeparatedRecords(TabSeparatedHeader() + line,
+                                        [&records](const TChannelRecord &read) { records.push_back(read); }));
+    ASSERT_EQ(records.size(), 1u);
+    const TChannelRecord *back = &records.front();
     EXPECT_EQ(back->Tuning.Frequency, 0xFFFFFFFEu);
     EXPECT_EQ(back->Tuning.Symbolrate, 0x80000000u);
     EXPECT_EQ(back->Tuning.AudioChannel, 3);

@@ -1,5 +1,6 @@
 #include "tree/TextListImport.h"
 
+#include "../support/HeapMeter.h"
 #include "../support/Records.h"
 #include "../support/TempFolder.h"
 #include "TreeTestSupport.h"
@@ -39,6 +40,19 @@ TEST_F(TextListImportTest, ImportStopsAtTheFirstMissingOrEmptySection)
          "0 R\n  1 Video\n    3 C\n      5 a\n      5 b\n  2 Audio\n"},
         {"repeated section: the later counts", Section(0, channel + "a") + Section(0, "Frequency=474\r\nTunerType=2"),
          "0 Root\n  1 Video\n  2 Audio\n    4 Standard\n      6 Channel\n"},
+        {"names in any letter case, the later of one name counting",
+         "[cHaNnEl1]\r\n" + channel + "b\r\n" + Section(0, channel + "x") + "[ CHANNEL0 ]\r\n" + channel + "a\r\n",
+         "0 R\n  1 Video\n    3 C\n      5 a\n      5 b\n  2 Audio\n"},
+        {"a number written otherwise names another section",
+         Section(0, channel + "a") + "[Channel01]\r\n" + channel + "b\r\n[Channel+1]\r\n" + channel + "c\r\n",
+         "0 R\n  1 Video\n    3 C\n      5 a\n  2 Audio\n"},
+        {"a number beyond every section",
+         Section(0, channel + "a") + Section(1, channel + "b") + "[Channel99999999999]\r\n" + channel + "x\r\n",
+         "0 R\n  1 Video\n    3 C\n      5 a\n      5 b\n  2 Audio\n"},
+        {"a byte-order mark after the first line belongs to the key",
+         "[Channel0]\r\n\xEF\xBB\xBF"
+         "Category=D\r\nRoot=R\r\nFrequency=11836\r\nVPID=1\r\nName=a",
+         "0 R\n  1 Video\n    3 Standard\n      5 a\n  2 Audio\n"},
     };
     for (const auto &c : cases) {
         tree.clear();
@@ -128,6 +142,49 @@ TEST_F(TextListImportTest, ColumnsInAnyOrderAndSubset)
     EXPECT_EQ(t.Symbolrate, 22000u);
     EXPECT_EQ(t.LNB, 10600);
     EXPECT_EQ(t.LNBSelection, 1);
+}
+
+int ChannelCount(const ChannelTree &tree)
+{
+    int channels = 0;
+    for (const TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder())
+        channels += IsChannelKind(node->kind);
+    return channels;
+}
+
+// Shapes of text that took many times their size of memory, or time growing
+// with the square of their size: each is read in a child process that ends
+// as soon as it takes more of the heap than a reader may.
+TEST_F(TextListImportTest, ReadersTakeAFewTimesTheirInput)
+{
+    const QByteArray longRest(512 * 1024, 'x');
+    const struct {
+        const char *description;
+        bool ini;
+        QByteArray text;
+        int channels;
+    } cases[] = {
+        {"a long column name joined to every value", false,
+         "Frequency\tName=" + longRest + "\r\n" + QByteArray("1\ta\r\n").repeated(1000), 1000},
+        {"a header and a million empty lines", false, "Name\tFrequency\r\n" + QByteArray(1 << 20, '\n'), 0},
+        {"half a million columns", false, QByteArray("[\t").repeated(1 << 19) + "\r\n1\r\n", 0},
+        {"two hundred thousand columns of one name", false, QByteArray("Name\t").repeated(200000) + "\r\nx\r\n", 0},
+        {"a third of a million empty sections", true, QByteArray("[]\n").repeated(350000), 0},
+        {"sections of two names in turn", true, QByteArray("[a]\n[]\n").repeated(150000), 0},
+        {"a third of a million keys", true, "[Channel0]\nFrequency=1\n" + QByteArray("a=\n").repeated(350000), 1},
+        {"a million empty lines", true, "[Channel0]\nFrequency=1\n" + QByteArray(1 << 20, '\n'), 1},
+        {"a key of a megabyte", true, "[Channel0]\n" + QByteArray(1 << 20, 'k') + "=1\nFrequency=1\n", 1},
+        {"a value of a megabyte", true, "[Channel0]\nFrequency=1\nName=" + QByteArray(1 << 20, 'v') + "\n", 1},
+    };
+    for (const auto &c : cases) {
+        // A channel makes four nodes more at most: its root, branches and category.
+        const HeapMeter::TCeiling ceiling = HeapMeter::ReadingCeiling(c.text.size(), 5 * c.channels);
+        EXPECT_TRUE(HeapMeter::RunsWithin(ceiling, [&c] {
+            ChannelTree list;
+            const bool read = c.ini ? ImportIniText(c.text, list) : ImportTabSeparatedText(c.text, list);
+            return read && ChannelCount(list) == c.channels;
+        })) << c.description;
+    }
 }
 
 // The same lists through every format: each reloads to the same tree.
