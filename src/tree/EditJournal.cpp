@@ -107,9 +107,15 @@ void TEditJournal::redo()
 void TEditJournal::replay(bool back)
 {
     Q_ASSERT(!m_recording);
+    // Only a list whose nodes the steps move goes through a layout change,
+    // which has its views lay out every row anew.
+    std::array<bool, 2> moved{};
+    for (const TStep &step : m_steps)
+        moved[step.tree] = true;
     for (size_t i = 0; i < m_treeCount; ++i) {
         Q_ASSERT(!m_trees[i]->journal()); // a replay is no edit of its own
-        m_trees[i]->beginLayoutChange();
+        if (moved[i])
+            m_trees[i]->beginLayoutChange();
     }
     if (back) {
         for (auto step = m_steps.rbegin(); step != m_steps.rend(); ++step)
@@ -121,8 +127,10 @@ void TEditJournal::replay(bool back)
     // Within the layout change, so that the views hear the selection once.
     for (size_t i = 0; i < m_treeCount; ++i)
         restoreSelection(back ? kBefore : kAfter, i);
-    for (size_t i = m_treeCount; i-- > 0;)
-        m_trees[i]->endLayoutChange();
+    for (size_t i = m_treeCount; i-- > 0;) {
+        if (moved[i])
+            m_trees[i]->endLayoutChange();
+    }
 }
 
 void TEditJournal::apply(TStep &step, bool back)
