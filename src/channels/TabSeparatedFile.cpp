@@ -80,9 +80,10 @@ size_t FieldCount(QByteArrayView line)
 // that fills a field with values joined to the rest of its name keeps its
 // rule.
 struct TColumnRule {
-    qint8 field = -1;       // the TChannelField it fills, or -1
-    bool bracketed = false; // a value ending in "]" makes the line a section header
-    bool joins = false;     // its values are joined to the rest of its name
+    static constexpr quint8 kNoField = 0xFF;
+    quint8 field = kNoField; // the TChannelField it fills
+    bool bracketed = false;  // a value ending in "]" makes the line a section header
+    bool joins = false;      // its values are joined to the rest of its name
 };
 
 // Reads the data lines under one header.
@@ -112,7 +113,8 @@ TDataLineReader::TDataLineReader(QByteArrayView header)
     ForEachField(header, [&](QByteArrayView name) {
         const TIniNameRule rule = ruleOf(name);
         const auto field = ChannelFieldForKey(rule.key());
-        m_columns.push_back({field ? static_cast<qint8>(*field) : qint8(-1), rule.bracketed(), field && rule.joins()});
+        m_columns.push_back(
+            {field ? static_cast<quint8>(*field) : TColumnRule::kNoField, rule.bracketed(), field && rule.joins()});
         return true;
     });
     m_joining.reserve(size_t(std::count_if(m_columns.begin(), m_columns.end(), [](TColumnRule c) { return c.joins; })));
@@ -134,9 +136,9 @@ TChannelFieldTexts TDataLineReader::fieldTexts(QByteArrayView line)
         // A value read as a section header takes the rest of the line out of the record.
         if (rule.bracketed && TIniNameRule::closesSection(value))
             return false;
-        if (rule.field < 0)
+        if (rule.field == TColumnRule::kNoField)
             return true;
-        const auto field = static_cast<size_t>(rule.field);
+        const size_t field = rule.field;
         texts[field] = rule.joins ? (joining++)->entryValue(value, m_joined[field]) : TIniNameRule::plainValue(value);
         return true;
     });
