@@ -1,5 +1,7 @@
 #include "channels/TabSeparatedFile.h"
 
+#include "channels/IniChannelFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -58,6 +60,36 @@ TEST(TabSeparatedFile, ReadsEachValueAsTheIniLineOfItsColumn)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Outcome(c.text), c.outcome) << c.description;
+}
+
+// The first record of a text, as the bytes of the record, or "<none>".
+template <typename Read>
+std::string FirstRecord(Read read)
+{
+    std::string first = "<none>";
+    read([&first](const TChannelRecord &record) {
+        if (first == "<none>")
+            first.assign(reinterpret_cast<const char *>(&record), sizeof record);
+    });
+    return first;
+}
+
+// A column name holding "=" joins its rest to each value, however long the
+// rest: the record is the one the INI line "name=value" gives.
+TEST(TabSeparatedFile, ARestOfAnyLengthReadsAsTheIniLine)
+{
+    for (const char *key : {"Name", "Root", "Category", "Language", "Polarity", "FEC", "Frequency"}) {
+        for (const int length : {0, 24, 72, 73, 74, 300}) {
+            for (const char fill : {'x', '0'}) {
+                const QByteArray name = QByteArray(key) + '=' + QByteArray(length, fill);
+                const QByteArray tabSeparated = "Frequency\tTunerType\t" + name + "\r\n11836\t1\tv\r\n";
+                const QByteArray ini = "[Channel0]\r\nFrequency=11836\r\nTunerType=1\r\n" + name + "=v\r\n";
+                EXPECT_EQ(FirstRecord([&](auto onRecord) { ReadTabSeparatedRecords(tabSeparated, onRecord); }),
+                          FirstRecord([&](auto onRecord) { ReadIniChannels(ini, onRecord); }))
+                    << name.toStdString();
+            }
+        }
+    }
 }
 
 TEST(TabSeparatedFile, WritesHeaderAndSignedNumbers)
