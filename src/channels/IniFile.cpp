@@ -14,21 +14,6 @@ QString FromSystem(QByteArrayView text)
     return CodePageToWide(text, SystemAnsiCodePage());
 }
 
-bool SameName(QByteArrayView a, QByteArrayView b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// The entry of the key that counts in the section, or null.
-const TIniEntry *LastEntry(const TIniSection &section, QByteArrayView key)
-{
-    for (auto it = section.entries.rbegin(); it != section.entries.rend(); ++it) {
-        if (SameName(it->key, key))
-            return &*it;
-    }
-    return nullptr;
-}
-
 bool IsLineBreak(char c)
 {
     return c == '\r' || c == '\n';
@@ -97,7 +82,7 @@ void TIniFile::setValue(const QString &section, const QString &key, const QStrin
     const QByteArray valueText = WideToAnsi(value);
     m_changed = true;
     const TIniSection *live = m_ini.section(sectionText);
-    const TIniEntry *entry = live ? LastEntry(*live, keyText) : nullptr;
+    const TIniEntry *entry = live ? live->last(keyText) : nullptr;
     if (entry && offsetOf(entry->key) >= 0) {
         // The key's line of the file, rewritten from the key on, so that its
         // indent and line break stay.
@@ -112,10 +97,10 @@ void TIniFile::setValue(const QString &section, const QString &key, const QStrin
 bool TIniFile::setAddedKey(QByteArrayView section, QByteArrayView key, QByteArrayView value)
 {
     const auto setIn = [&](QByteArrayView name, TKeyValues &keys) {
-        if (!SameName(name, section))
+        if (!SameIniName(name, section))
             return false;
         for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
-            if (SameName(it->first, key)) {
+            if (SameIniName(it->first, key)) {
                 it->second = value.toByteArray();
                 return true;
             }
@@ -150,7 +135,7 @@ void TIniFile::addKey(const TIniSection *live, QByteArrayView section, QByteArra
         return;
     }
     for (TNewSection &added : m_newSections) {
-        if (SameName(added.name, section)) {
+        if (SameIniName(added.name, section)) {
             added.keys.emplace_back(key.toByteArray(), value.toByteArray());
             return;
         }

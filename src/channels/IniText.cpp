@@ -18,17 +18,6 @@ char FoldCase(char c)
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
 
-bool SameName(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (FoldCase(a[i]) != FoldCase(b[i]))
-            return false;
-    }
-    return true;
-}
-
 std::optional<quint64> ParseHexDigits(QByteArrayView digits, int maxDigits)
 {
     if (digits.isEmpty() || digits.size() > maxDigits)
@@ -193,13 +182,30 @@ std::optional<qint64> ParseIniInt64(QByteArrayView text)
     return ParseDecimal(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
 }
 
-std::optional<QByteArrayView> TIniSection::find(QByteArrayView key) const
+bool SameIniName(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (FoldCase(a[i]) != FoldCase(b[i]))
+            return false;
+    }
+    return true;
+}
+
+const TIniEntry *TIniSection::last(QByteArrayView key) const
 {
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-        if (SameName(entry->key, key))
-            return entry->value;
+        if (SameIniName(entry->key, key))
+            return &*entry;
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+std::optional<QByteArrayView> TIniSection::find(QByteArrayView key) const
+{
+    const TIniEntry *entry = last(key);
+    return entry ? std::optional<QByteArrayView>(entry->value) : std::nullopt;
 }
 
 TIniText TIniText::parse(const QByteArray &text)
@@ -300,7 +306,7 @@ size_t TIniText::TFoldedName::hash(size_t seed) const noexcept
 
 bool TIniText::TFoldedName::equals(TFoldedName other) const noexcept
 {
-    return SameName(name, other.name);
+    return SameIniName(name, other.name);
 }
 
 TIniSection &TIniText::addSection(QByteArrayView name)
@@ -354,7 +360,7 @@ void TIniText::setValue(QByteArrayView sectionName, QByteArrayView key, QByteArr
     if (target == nullptr)
         target = &addSection(own(sectionName));
     for (auto entry = target->entries.rbegin(); entry != target->entries.rend(); ++entry) {
-        if (SameName(entry->key, key)) {
+        if (SameIniName(entry->key, key)) {
             entry->value = own(value);
             return;
         }

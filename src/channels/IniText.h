@@ -27,9 +27,14 @@ struct TIniSection {
     QByteArrayView name;
     std::vector<TIniEntry> entries; // in file order, repeated keys included
 
-    // The value of the last key of that name, or none.
+    // The last entry of that key, the one that counts, or null.
+    const TIniEntry *last(QByteArrayView key) const;
+    // The value of that entry, or none.
     std::optional<QByteArrayView> find(QByteArrayView key) const;
 };
+
+// Whether two section or key names are one: A to Z in either case.
+bool SameIniName(QByteArrayView a, QByteArrayView b);
 
 class TIniText {
 public:
