@@ -791,7 +791,7 @@ void HistoryOfSingleMovesOurs(benchmark::State &state, int channels)
         Settle();
         const std::size_t withHistory = HeapBytesInUse();
         const int steps = ours.window->history().stack().count();
-        ours.window->history().clear();
+        ours.window->history().forget(ours.source());
         state.counters["steps"] = steps;
         state.counters["historyBytes"] = double(withHistory) - double(HeapBytesInUse());
         state.ResumeTiming();

@@ -63,7 +63,14 @@ const QString &TEditHistory::caption(const QString &name)
     return m_lastCaption;
 }
 
-void TEditHistory::clear()
+void TEditHistory::forget(const ChannelTree &replaced)
 {
+    m_modifiedBeyondSteps = &replaced != &m_destination && isDestinationModified();
     m_stack.clear();
+}
+
+void TEditHistory::destinationSaved()
+{
+    m_stack.setClean();
+    m_modifiedBeyondSteps = false;
 }

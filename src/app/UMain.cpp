@@ -486,17 +486,6 @@ void TfrmMain::edit(const QAction *command, const std::function<void()> &change)
     m_history.record(command->text(), change);
 }
 
-void TfrmMain::forgetHistory(const ChannelTree &replaced)
-{
-    m_modifiedBeyondHistory = &replaced != &m_destination && isDestinationModified();
-    m_history.clear();
-}
-
-bool TfrmMain::isDestinationModified() const
-{
-    return m_modifiedBeyondHistory || !m_history.stack().isClean();
-}
-
 bool TfrmMain::mayDropDestinationChanges()
 {
     if (!isDestinationModified())
@@ -562,22 +551,23 @@ void TfrmMain::showListsAfterHistoryStep()
         endCut();
 }
 
+void TfrmMain::showHistoryCommand(QAction *command, TTextWithAddition &caption, bool can, const QString &step)
+{
+    command->setEnabled(can);
+    command->setText(caption.show(command->text(),
+                                  [&](const QString &text) { return can ? text + QLatin1Char(' ') + step : text; }));
+}
+
 void TfrmMain::acUndoUpdate()
 {
     const QUndoStack &stack = m_history.stack();
-    acUndo->setEnabled(stack.canUndo());
-    acUndo->setText(m_undoCaption.show(acUndo->text(), [&](const QString &caption) {
-        return stack.canUndo() ? caption + QLatin1Char(' ') + stack.undoText() : caption;
-    }));
+    showHistoryCommand(acUndo, m_undoCaption, stack.canUndo(), stack.undoText());
 }
 
 void TfrmMain::acRedoUpdate()
 {
     const QUndoStack &stack = m_history.stack();
-    acRedo->setEnabled(stack.canRedo());
-    acRedo->setText(m_redoCaption.show(acRedo->text(), [&](const QString &caption) {
-        return stack.canRedo() ? caption + QLatin1Char(' ') + stack.redoText() : caption;
-    }));
+    showHistoryCommand(acRedo, m_redoCaption, stack.canRedo(), stack.redoText());
 }
 
 void TfrmMain::setWorkerGate(std::function<void()> gate)
@@ -609,7 +599,7 @@ void TfrmMain::loadList(const QString &path, ChannelTree &tree)
     const auto read = [&] { load.read(&progress); };
     runInBackground(TitleWithPath(pane, path), read, progress);
     const TLoadOutcome outcome = load.finish(tree, hooks);
-    forgetHistory(tree);
+    m_history.forget(tree);
     if (outcome == TLoadOutcome::WrongHeader)
         m_dialogs.showMessage(this, ProgramText(TProgramText::WrongChannelfile));
 }
@@ -631,7 +621,7 @@ void TfrmMain::acNewExecute()
     if (!mayDropDestinationChanges())
         return;
     m_destination.clear();
-    forgetHistory(m_destination);
+    m_history.forget(m_destination);
     FindOrAddRoot(WideToAnsi(ProgramText(TProgramText::NewRoot)), m_destination);
     m_destinationFileName.clear();
     lblRight->setText(ProgramText(TProgramText::DestinationList));
@@ -661,7 +651,7 @@ void TfrmMain::acOpenExecute()
 void TfrmMain::acCloseSourceExecute()
 {
     m_source.clear();
-    forgetHistory(m_source);
+    m_history.forget(m_source);
     lblLeft->setText(ProgramText(TProgramText::SourceList));
 }
 
@@ -726,9 +716,7 @@ void TfrmMain::SaveDestination(const QString &name)
     };
     TClearAfterwards clear{m_destination};
     saveDestinationList(name, TSaveNodes::All);
-    // Written: the list as it stands is the saved one.
-    m_history.stack().setClean();
-    m_modifiedBeyondHistory = false;
+    m_history.destinationSaved();
 }
 
 void TfrmMain::acSaveSelectedExecute()

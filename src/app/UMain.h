@@ -101,11 +101,9 @@ public:
     void acUndoUpdate();
     void acRedoUpdate();
 
-    // Whether the destination list holds changes that are not saved: from
-    // its first change after New, Open Destinationlist or a save that wrote
-    // it, until the next of these, unless Undo goes back to that state.
-    bool isDestinationModified() const;
     TEditHistory &history() { return m_history; }
+    // See TEditHistory::isDestinationModified.
+    bool isDestinationModified() const { return m_history.isDestinationModified(); }
 
     // A file dropped on the window: the first local file goes to the source list.
     void loadDroppedFiles(const QList<QUrl> &urls);
@@ -168,9 +166,6 @@ private:
     // Runs an edit of the lists, which becomes a step of the history named
     // after the command.
     void edit(const QAction *command, const std::function<void()> &change);
-    // Forgets the history once a list was replaced; the destination list's
-    // changes stay unsaved unless it was the one replaced.
-    void forgetHistory(const ChannelTree &replaced);
     // Asks whether to save the destination list's unsaved changes before
     // they are lost; false when the user keeps them (Cancel, or a save
     // that did not write the list).
@@ -180,6 +175,8 @@ private:
     // The title: the caption alone, or with the destination file while it
     // holds unsaved changes.
     void showTitle();
+    // Enables Undo or Redo and names the step it takes in its caption.
+    static void showHistoryCommand(QAction *command, TTextWithAddition &caption, bool can, const QString &step);
     // Shows the search, sort and cut of the lists again once Undo or Redo
     // has changed them.
     void showListsAfterHistoryStep();
@@ -189,7 +186,6 @@ private:
     ChannelTree m_source;
     ChannelTree m_destination;
     TEditHistory m_history{m_source, m_destination};
-    bool m_modifiedBeyondHistory = false; // unsaved changes of steps since forgotten
     TUserDialogs m_dialogs;
     TSaveFileRequest m_saveRequest;
     QString m_destinationFileName;

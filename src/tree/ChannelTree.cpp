@@ -95,7 +95,7 @@ TNode *ChannelTree::appendChild(TNode *parent, std::unique_ptr<TNode> node)
     for (TNode *n = added->firstChild(); n; n = n->nextInTreeOrder(added))
         ++m_nodeCount;
     if (m_journal)
-        m_journal->recordJoin(*this, added, container, row > 0 ? container->child(row - 1) : nullptr);
+        m_journal->recordJoin(*this, added, container, siblingBefore(container, row));
     if (!isUpdating())
         endInsertRows();
     return added;
@@ -116,7 +116,7 @@ void ChannelTree::removeNode(TNode *node)
     TNode *container = node->m_parent;
     const int row = node->m_row;
     if (m_journal)
-        m_journal->recordLeave(*this, node, container, row > 0 ? container->child(row - 1) : nullptr);
+        m_journal->recordLeave(*this, node, container, siblingBefore(container, row));
     if (!isUpdating())
         beginRemoveRows(indexOf(node->parent()), row, row);
     forgetSubtree(node);
@@ -549,7 +549,7 @@ std::unique_ptr<TNode> ChannelTree::release(TNode *node)
     return taken;
 }
 
-TNode *ChannelTree::siblingBefore(const TNode *holder, int row)
+TNode *ChannelTree::siblingBefore(const TNode *holder, int row) const
 {
     if (m_lastGap.holder == holder && m_lastGap.row == row - 1)
         return m_lastGap.before;
@@ -573,6 +573,7 @@ void ChannelTree::closeGaps()
 
 TNode *ChannelTree::attach(TNode *holder, int row, std::unique_ptr<TNode> node)
 {
+    m_lastGap = {}; // the rows after it move on
     TNode *attached = node.get();
     node->m_parent = holder;
     holder->m_children.insert(holder->m_children.begin() + row, std::move(node));
@@ -595,11 +596,10 @@ void ChannelTree::moveNode(TNode *node, TNode *holder, int row)
     if (sameHolder && row > node->m_row)
         --row; // the node's own place closes first
     if (m_journal)
-        m_journal->recordLeave(*this, node, node->m_parent,
-                               node->m_row > 0 ? node->m_parent->child(node->m_row - 1) : nullptr);
+        m_journal->recordLeave(*this, node, node->m_parent, siblingBefore(node->m_parent, node->m_row));
     attach(holder, row, detach(node));
     if (m_journal)
-        m_journal->recordJoin(*this, node, holder, row > 0 ? holder->child(row - 1) : nullptr);
+        m_journal->recordJoin(*this, node, holder, siblingBefore(holder, row));
     if (tell)
         endMoveRows();
 }
@@ -615,22 +615,10 @@ TNode *ChannelTree::insertNode(TNode *holder, int row, std::unique_ptr<TNode> no
 {
     Q_ASSERT(m_layoutDepth > 0 && holds(holder));
     TNode *inserted = attach(holder, row, std::move(node));
-    m_lastGap = {}; // the rows after it moved on
     if (m_journal)
         m_journal->recordJoin(*this, inserted, holder, siblingBefore(holder, row));
-    for (TNode *n = inserted; n; n = n->nextInTreeOrder(inserted)) {
-        ++m_nodeCount;
-        if (m_journal && n->isCutMarked())
-            m_journal->recordCutMarkDropped(*this, n);
-        // Marks stay with the list that was cut; what a search hid in the
-        // other list shows here until a search runs again.
-        n->setState(quint8(TNode::kCutMark | TNode::kHidden), false);
-        if (n->isSelected()) {
-            addSelected(n);
-            m_selectionResetPending = true;
-        }
-    }
-    m_arrived.push_back(inserted);
+    // Marks stay with the list that was cut.
+    takeInArrived(inserted, false);
     return inserted;
 }
 
@@ -781,22 +769,29 @@ void ChannelTree::clearCutMarks()
 void ChannelTree::replayPut(TNode *holder, TNode *after, std::unique_ptr<TNode> node)
 {
     Q_ASSERT(m_layoutDepth > 0 && (!after || after->m_parent == holder));
-    TNode *put = attach(holder, after ? after->m_row + 1 : 0, std::move(node));
-    m_lastGap = {};
+    takeInArrived(attach(holder, after ? after->m_row + 1 : 0, std::move(node)), true);
+}
+
+void ChannelTree::takeInArrived(TNode *arrived, bool keepCutMarks)
+{
     bool marked = false;
-    forEachInSubtree(*put, [&](TNode &n) {
+    forEachInSubtree(*arrived, [&](TNode &n) {
         ++m_nodeCount;
-        n.setState(TNode::kHidden, false); // as insertNode() shows them
+        if (n.isCutMarked() && keepCutMarks) {
+            m_cutMarked.insert(&n);
+            marked = true;
+        } else if (n.isCutMarked()) {
+            if (m_journal)
+                m_journal->recordCutMarkDropped(*this, &n);
+            n.setState(TNode::kCutMark, false);
+        }
+        n.setState(TNode::kHidden, false); // what a search hid shows until a search runs again
         if (n.isSelected()) {
             addSelected(&n);
             m_selectionResetPending = true;
         }
-        if (n.isCutMarked()) {
-            m_cutMarked.insert(&n);
-            marked = true;
-        }
     });
-    m_arrived.push_back(put);
+    m_arrived.push_back(arrived);
     if (marked)
         tellCutMarksChanged();
 }

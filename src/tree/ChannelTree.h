@@ -202,9 +202,13 @@ private:
     // search hid shows until a search runs again.
     void replayPut(TNode *holder, TNode *after, std::unique_ptr<TNode> node);
     void replayCutMark(TNode *node, bool marked);
+    // Counts a subtree that came in during a layout change, takes its selected
+    // nodes and tells the views of it at the end. Its cut marks stay with it,
+    // or are dropped; what a search hid shows until a search runs again.
+    void takeInArrived(TNode *arrived, bool keepCutMarks);
     // The sibling before `row` of `holder`, passing over the gaps a layout
     // change left; null when there is none.
-    TNode *siblingBefore(const TNode *holder, int row);
+    TNode *siblingBefore(const TNode *holder, int row) const;
     void selectionChangedInBulk();
     // Tells of changed cut marks now, or at the end of a layout change.
     void tellCutMarksChanged();
@@ -212,7 +216,7 @@ private:
     void forgetSubtree(TNode *node);
     // Detaches a node from its holder and renumbers the siblings after it.
     static std::unique_ptr<TNode> detach(TNode *node);
-    static TNode *attach(TNode *holder, int row, std::unique_ptr<TNode> node);
+    TNode *attach(TNode *holder, int row, std::unique_ptr<TNode> node);
     // Takes a node out during a layout change, leaving a gap among its
     // siblings that closeGaps() closes at the end.
     std::unique_ptr<TNode> release(TNode *node);

@@ -2,7 +2,6 @@
 
 #include "tree/ChannelTree.h"
 
-#include <algorithm>
 #include <utility>
 
 TEditJournal::TEditJournal(std::initializer_list<ChannelTree *> trees)

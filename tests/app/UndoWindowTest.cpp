@@ -30,6 +30,15 @@ protected:
         return text;
     }
 
+    // F5 of K1 from the source list into Movies: an edit of both lists.
+    void MoveK1IntoMovies(TfrmMain &window)
+    {
+        window.SetActivePane(TfrmMain::TPane::Source);
+        Select(window.sourceTree(), {"K1"});
+        Select(window.destinationTree(), {"Movies"});
+        Trigger(window.acMove);
+    }
+
     // The caption the menus show for a command, after the idle update.
     static std::string Caption(TfrmMain &window, QAction *action)
     {
@@ -126,10 +135,7 @@ TEST_F(UndoWindowTest, EveryKindOfEditIsTakenBackAndDoneAgain)
 TEST_F(UndoWindowTest, ReplacingAListForgetsTheEdits)
 {
     TfrmMain &window = Lists();
-    window.SetActivePane(TfrmMain::TPane::Source);
-    Select(window.sourceTree(), {"K1"});
-    Select(window.destinationTree(), {"Movies"});
-    Trigger(window.acMove);
+    MoveK1IntoMovies(window);
     window.runUpdateHandlers();
     EXPECT_TRUE(window.acUndo->isEnabled());
     Trigger(window.acCloseSource);
@@ -174,10 +180,7 @@ TEST_F(UndoWindowTest, UnsavedChangesAreAskedAboutBeforeTheyAreLost)
         const QString saved = window.destinationFileName();
         const QByteArray before = TTempFolder::read(saved);
         if (c.modified) {
-            window.SetActivePane(TfrmMain::TPane::Source);
-            Select(window.sourceTree(), {"K1"});
-            Select(window.destinationTree(), {"Movies"});
-            Trigger(window.acMove);
+            MoveK1IntoMovies(window);
         }
         window.runUpdateHandlers();
         EXPECT_EQ(window.isWindowModified(), c.modified);
@@ -234,10 +237,7 @@ TEST_F(UndoWindowTest, UnsavedChangesAreAskedAboutBeforeTheyAreLost)
 TEST_F(UndoWindowTest, UndoingBackToTheSavedStateMakesTheListUnmodified)
 {
     TfrmMain &window = Lists();
-    window.SetActivePane(TfrmMain::TPane::Source);
-    Select(window.sourceTree(), {"K1"});
-    Select(window.destinationTree(), {"Movies"});
-    Trigger(window.acMove);
+    MoveK1IntoMovies(window);
     EXPECT_TRUE(window.isDestinationModified());
     Trigger(window.acSaveDest);
     EXPECT_FALSE(window.isDestinationModified());
