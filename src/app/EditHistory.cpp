@@ -71,6 +71,11 @@ void TEditHistory::forget(const ChannelTree &replaced)
 
 void TEditHistory::destinationSaved()
 {
-    m_stack.setClean();
     m_modifiedBeyondSteps = false;
+    m_stack.setClean();
+}
+
+void TEditHistory::destinationRestored()
+{
+    m_modifiedBeyondSteps = true;
 }

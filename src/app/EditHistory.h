@@ -29,6 +29,9 @@ public:
     bool isDestinationModified() const { return m_modifiedBeyondSteps || !m_stack.isClean(); }
     // The destination list as it stands was written.
     void destinationSaved();
+    // The destination list was loaded from a copy of unsaved changes: it
+    // holds them until it is saved or replaced.
+    void destinationRestored();
 
     QUndoStack &stack() { return m_stack; }
     const QUndoStack &stack() const { return m_stack; }

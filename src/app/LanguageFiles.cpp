@@ -81,6 +81,9 @@ QString ProgramTextKey(TProgramText text)
     case TProgramText::SelectFile: return QStringLiteral("SelectFile");
     case TProgramText::SaveChangesQuestion: return QStringLiteral("SaveChanges");
     case TProgramText::Untitled: return QStringLiteral("Untitled");
+    case TProgramText::RestoreQuestion: return QStringLiteral("RestoreCopy");
+    case TProgramText::RestoreButton: return QStringLiteral("Restore");
+    case TProgramText::LaterButton: return QStringLiteral("Later");
     default: return QString::number(int(text) + 1);
     }
 }

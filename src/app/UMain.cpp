@@ -33,11 +33,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -161,6 +163,9 @@ TfrmMain::TfrmMain(const QString &listToOpen, TUserDialogs dialogs, QWidget *par
             endCut();
         scheduleUpdate();
     });
+    // A failed recovery copy must not interrupt the work it guards.
+    connect(&m_recovery, &TRecoveryCopy::writeFailed, this,
+            [this](const QString &message) { statusBar()->showMessage(message); });
     qApp->installEventFilter(this); // keys and clicks restart the idle timer
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (now && pnlLeft->isAncestorOf(now))
@@ -471,14 +476,17 @@ void TfrmMain::runUpdateHandlers()
     m_updating = false;
 }
 
-void TfrmMain::run(const std::function<void()> &command)
+bool TfrmMain::run(const std::function<void()> &command)
 {
+    bool ran = true;
     try {
         command();
     } catch (const TFileError &error) {
         m_dialogs.showError(this, error.message());
+        ran = false;
     }
     scheduleUpdate();
+    return ran;
 }
 
 void TfrmMain::edit(const QAction *command, const std::function<void()> &change)
@@ -508,9 +516,10 @@ bool TfrmMain::mayDropDestinationChanges()
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    if (mayDropDestinationChanges())
+    if (mayDropDestinationChanges()) {
+        m_recovery.dropChanges();
         QMainWindow::closeEvent(event);
-    else
+    } else
         event->ignore();
 }
 
@@ -523,6 +532,48 @@ void TfrmMain::showTitle()
         return modified ? file + QStringLiteral("[*] - ") + caption : caption;
     }));
     setWindowModified(modified);
+    m_recovery.setModified(modified);
+}
+
+void TfrmMain::offerRecoveryCopies()
+{
+    bool restored = false;
+    for (const TLeftOverCopy &copy : m_recovery.takeLeftOverCopies()) {
+        if (restored) {
+            m_recovery.keepForLater(copy);
+            continue;
+        }
+        const QString list = copy.listName.isEmpty() ? ProgramText(TProgramText::Untitled) : copy.listName;
+        const QString question =
+            ProgramText(TProgramText::RestoreQuestion)
+                .replace(QStringLiteral("%s"), list)
+                .replace(QStringLiteral("%t"), QLocale().toString(copy.written, QLocale::ShortFormat));
+        switch (m_dialogs.askRestoreCopy(this, m_titleCaption.base(), question)) {
+        case TRestoreCopy::Restore: restored = restoreCopy(copy); break;
+        case TRestoreCopy::Discard: m_recovery.discard(copy); break;
+        case TRestoreCopy::Later: m_recovery.keepForLater(copy); break;
+        }
+    }
+}
+
+bool TfrmMain::restoreCopy(const TLeftOverCopy &copy)
+{
+    if (!mayDropDestinationChanges()) {
+        m_recovery.keepForLater(copy);
+        return false;
+    }
+    const bool loaded = run([&] { loadList(copy.copyPath, m_destination); });
+    if (!loaded || m_destination.nodeCount() == 0) {
+        m_recovery.keepForLater(copy);
+        return false;
+    }
+    m_recovery.restored(copy);
+    m_history.destinationRestored();
+    m_destinationFileName = copy.listName;
+    lblRight->setText(copy.listName.isEmpty() ? ProgramText(TProgramText::DestinationList)
+                                              : TitleWithPath(TProgramText::DestinationList, copy.listName));
+    scheduleUpdate();
+    return true;
 }
 
 void TfrmMain::acUndoExecute()

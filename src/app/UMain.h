@@ -5,6 +5,7 @@
 
 #include "app/EditHistory.h"
 #include "app/PaneTitle.h"
+#include "app/RecoveryCopy.h"
 #include "app/TextWithAddition.h"
 #include "app/UserDialogs.h"
 #include "channels/ProgramTexts.h"
@@ -105,6 +106,11 @@ public:
     // See TEditHistory::isDestinationModified.
     bool isDestinationModified() const { return m_history.isDestinationModified(); }
 
+    TRecoveryCopy &recoveryCopy() { return m_recovery; }
+    // Offers each copy of unsaved changes that an editor left behind, to
+    // restore into the destination list, discard or keep for later.
+    void offerRecoveryCopies();
+
     // A file dropped on the window: the first local file goes to the source list.
     void loadDroppedFiles(const QList<QUrl> &urls);
 
@@ -162,7 +168,8 @@ private:
     // Drops the marks of the pending cut.
     void endCut();
     // Runs a command; a file error ends it and is shown in an error box.
-    void run(const std::function<void()> &command);
+    // False when it did.
+    bool run(const std::function<void()> &command);
     // Runs an edit of the lists, which becomes a step of the history named
     // after the command.
     void edit(const QAction *command, const std::function<void()> &change);
@@ -175,6 +182,9 @@ private:
     // The title: the caption alone, or with the destination file while it
     // holds unsaved changes.
     void showTitle();
+    // Loads a copy left behind into the destination list, as its unsaved
+    // changes; false when it could not be read.
+    bool restoreCopy(const TLeftOverCopy &copy);
     // Enables Undo or Redo and names the step it takes in its caption.
     static void showHistoryCommand(QAction *command, TTextWithAddition &caption, bool can, const QString &step);
     // Shows the search, sort and cut of the lists again once Undo or Redo
@@ -189,6 +199,7 @@ private:
     TUserDialogs m_dialogs;
     TSaveFileRequest m_saveRequest;
     QString m_destinationFileName;
+    TRecoveryCopy m_recovery{m_destination, TRecoveryCopy::DefaultFolder(), [this] { return m_destinationFileName; }};
     QString m_settingsFilePath;
     bool m_shown = false;
     bool m_activePaneShown = false;

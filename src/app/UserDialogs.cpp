@@ -1,10 +1,12 @@
 #include "app/UserDialogs.h"
 
 #include "channels/FileExtension.h"
+#include "channels/ProgramTexts.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -86,6 +88,17 @@ TUserDialogs TUserDialogs::Standard()
         case QMessageBox::Discard: return TSaveChanges::Discard;
         default: return TSaveChanges::Cancel;
         }
+    };
+    dialogs.askRestoreCopy = [](QWidget *parent, const QString &title, const QString &text) {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+        QAbstractButton *restore = box.addButton(ProgramText(TProgramText::RestoreButton), QMessageBox::AcceptRole);
+        QAbstractButton *discard = box.addButton(QMessageBox::Discard);
+        box.setEscapeButton(box.addButton(ProgramText(TProgramText::LaterButton), QMessageBox::RejectRole));
+        box.setDefaultButton(static_cast<QPushButton *>(restore));
+        box.exec();
+        if (box.clickedButton() == restore)
+            return TRestoreCopy::Restore;
+        return box.clickedButton() == discard ? TRestoreCopy::Discard : TRestoreCopy::Later;
     };
     dialogs.showError = [](QWidget *parent, const QString &text) {
         QMessageBox::critical(parent, parent->window()->windowTitle(), text);

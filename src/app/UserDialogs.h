@@ -22,6 +22,9 @@ struct TSaveFileRequest {
 // The answers to the question before unsaved changes would be lost.
 enum class TSaveChanges { Save, Discard, Cancel };
 
+// The answers to the offer of a copy of unsaved changes left at the last end.
+enum class TRestoreCopy { Restore, Discard, Later };
+
 struct TUserDialogs {
     // A file to open, or empty when the user cancels.
     std::function<QString(QWidget *parent, const QString &title, const QString &folder)> askOpenFile;
@@ -33,6 +36,8 @@ struct TUserDialogs {
     std::function<bool(QWidget *parent, const QString &title, const QString &text)> askQuestion;
     // A question with Save, Discard and Cancel; closing it is Cancel.
     std::function<TSaveChanges(QWidget *parent, const QString &title, const QString &text)> askSaveChanges;
+    // A question with Restore, Discard and Later; closing it is Later.
+    std::function<TRestoreCopy(QWidget *parent, const QString &title, const QString &text)> askRestoreCopy;
     // A file error of the system, in an error box.
     std::function<void(QWidget *parent, const QString &text)> showError;
 

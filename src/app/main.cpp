@@ -3,6 +3,7 @@
 #include "channels/AtomicFile.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -12,5 +13,6 @@ int main(int argc, char *argv[])
     const QStringList arguments = QApplication::arguments();
     TfrmMain window(arguments.size() > 1 ? arguments.at(1) : QString());
     window.show();
+    QTimer::singleShot(0, &window, &TfrmMain::offerRecoveryCopies);
     return QApplication::exec();
 }

@@ -21,6 +21,10 @@ constexpr std::array<const char *, kProgramTextCount> kBuiltInTexts = {
     "Select the %s file",
     "Save the changes to the destination list?",
     "untitled",
+    "Quillane ended before the changes to the destination list %s were saved. A copy of them was kept on %t. "
+    "Restore it?",
+    "Restore",
+    "Later",
 };
 
 std::array<QString, kProgramTextCount> &CurrentTexts()

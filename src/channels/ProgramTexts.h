@@ -22,8 +22,11 @@ enum class TProgramText {
     SelectFile,
     SaveChangesQuestion,
     Untitled,
+    RestoreQuestion,
+    RestoreButton,
+    LaterButton,
 };
-inline constexpr int kProgramTextCount = static_cast<int>(TProgramText::Untitled) + 1;
+inline constexpr int kProgramTextCount = static_cast<int>(TProgramText::LaterButton) + 1;
 
 QString ProgramText(TProgramText id);
 void SetProgramText(TProgramText id, const QString &text);

@@ -117,6 +117,10 @@ const char kTemplate[] = "[frmMain]\r\n"
                          "SelectFile=Select the %s file\r\n"
                          "SaveChanges=Save the changes to the destination list?\r\n"
                          "Untitled=untitled\r\n"
+                         "RestoreCopy=Quillane ended before the changes to the destination list %s were saved. A "
+                         "copy of them was kept on %t. Restore it?\r\n"
+                         "Restore=Restore\r\n"
+                         "Later=Later\r\n"
                          "\r\n";
 
 TEST_F(LanguageWindowTest, FreshStartWritesTheTemplate)
@@ -263,8 +267,9 @@ TEST(LanguageFiles, ProgramTextKeysComeInTableOrder)
     QStringList keys;
     for (int i = 0; i < kProgramTextCount; ++i)
         keys << ProgramTextKey(TProgramText(i));
-    EXPECT_EQ(keys.join(QLatin1Char(' ')),
-              QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 SelectFile SaveChanges Untitled"));
+    EXPECT_EQ(
+        keys.join(QLatin1Char(' ')),
+        QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 SelectFile SaveChanges Untitled RestoreCopy Restore Later"));
     EXPECT_EQ(LowerAsciiLetters(QStringLiteral("DEUTSCH \u00C4")), QStringLiteral("deutsch \u00C4"));
 }
 

@@ -100,11 +100,24 @@ protected:
             saveChangesAnswers.pop_front();
             return answer;
         };
+        dialogs.askRestoreCopy = [this](QWidget *, const QString &, const QString &text) {
+            restoreQuestions << text;
+            if (restoreAnswers.empty()) {
+                ADD_FAILURE() << "an unexpected offer: " << text.toStdString();
+                return TRestoreCopy::Later;
+            }
+            const TRestoreCopy answer = restoreAnswers.front();
+            restoreAnswers.pop_front();
+            return answer;
+        };
         m_window = std::make_unique<TfrmMain>(listToOpen, dialogs);
         m_window->show();
         m_window->runUpdateHandlers();
         return *m_window;
     }
+
+    // The window goes as in a crash: no question, nothing saved or removed.
+    void EndWithoutClosing() { m_window.reset(); }
 
     static std::string Text(const QLabel *label) { return label->text().toStdString(); }
 
@@ -117,6 +130,9 @@ protected:
     // The answers to "Save the changes ...?"; a question with none fails.
     std::deque<TSaveChanges> saveChangesAnswers;
     QStringList saveChangesQuestions;
+    // The answers to the offer of a copy left behind; an offer with none fails.
+    std::deque<TRestoreCopy> restoreAnswers;
+    QStringList restoreQuestions;
     QStringList openTitles, messages, errors;
 
 private:

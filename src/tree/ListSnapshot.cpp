@@ -1,0 +1,15 @@
+#include "tree/ListSnapshot.h"
+
+#include "channels/BinaryChannelFile.h"
+
+TListSnapshot::TListSnapshot(const ChannelTree &tree) : m_next(tree.firstTopLevel()), m_bytes(BinaryFileHeader())
+{}
+
+bool TListSnapshot::copy(int nodes)
+{
+    for (; m_next && nodes > 0; m_next = m_next->nextInTreeOrder(), --nodes) {
+        if (TNodeRecordWriter::WritesRecord(*m_next))
+            m_bytes.append(RecordBytes(m_writer.recordFor(*m_next)));
+    }
+    return !m_next;
+}
