@@ -24,11 +24,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <functional>
@@ -799,6 +802,38 @@ void HistoryOfSingleMovesOurs(benchmark::State &state, int channels)
     ours.reopen();
 }
 
+// A change of the destination list, and the recovery copy that follows it
+// (without the delay): the time until the copy is written, and as a counter
+// the longest the window's thread was held meanwhile, as a timer that fires
+// whenever the event loop turns sees it.
+void RecoveryCopyOurs(benchmark::State &state, int channels)
+{
+    using namespace std::chrono_literals;
+    TOurs &ours = Ours(channels);
+    TRecoveryCopy &copy = ours.window->recoveryCopy();
+    copy.setDelay(0ms);
+    qint64 longestStall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ours.click(ours.window->treeDest, FirstChannelOfCategory(ours.destination(), 3));
+        PressKey(ours.window->treeDest, Qt::Key_Delete);
+        Settle();
+        QSignalSpy written(&copy, &TRecoveryCopy::written);
+        QElapsedTimer sinceLastTurn;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout,
+                         [&] { longestStall = std::max(longestStall, sinceLastTurn.restart()); });
+        probe.start(0);
+        sinceLastTurn.start();
+        state.ResumeTiming();
+        ours.window->runUpdateHandlers();
+        if (!written.wait(60000))
+            state.SkipWithError("no copy was written");
+    }
+    state.counters["longestStallMs"] = double(longestStall);
+    ours.reopen();
+}
+
 struct TGestureRow {
     const char *name;
     TGesture ours;
@@ -838,6 +873,7 @@ const TGestureRow kGestures[] = {
     {"UndoDeleteTenThousand", std::bind(UndoOurs, _1, _2, true, false), {}, 3},
     {"RedoDeleteTenThousand", std::bind(UndoOurs, _1, _2, true, true), {}, 3},
     {"HistoryOfThousandSingleMoves", HistoryOfSingleMovesOurs, {}, 1},
+    {"RecoveryCopy", RecoveryCopyOurs, {}, 3},
 };
 
 // Size by size, so that each list is built once; ours, then the baseline.

@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <vector>
 
@@ -29,6 +31,9 @@ void AtBenchEnd(std::function<void()> cleanUp)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The windows' recovery copies go to a folder of the run's, not the user's.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     QApplication app(argc, argv);
     ReadUserMode();
     benchmark::Initialize(&argc, argv);

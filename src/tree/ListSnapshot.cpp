@@ -3,7 +3,11 @@
 #include "channels/BinaryChannelFile.h"
 
 TListSnapshot::TListSnapshot(const ChannelTree &tree) : m_next(tree.firstTopLevel()), m_bytes(BinaryFileHeader())
-{}
+{
+    // Room for a record of every node at once: growing a large copy on the
+    // way would move all of it, more than one slice's work at a time.
+    m_bytes.reserve(m_bytes.size() + qsizetype(tree.nodeCount()) * kChannelRecordSize);
+}
 
 bool TListSnapshot::copy(int nodes)
 {
