@@ -131,7 +131,7 @@ TEST_F(CliTest, BadInputGetsAMessageAndItsExitStatus)
 TEST_F(CliTest, ANameThatIsNotValidUtf8IsRefusedNotMangled)
 {
     // "été.dat" in Latin-1, as the command line hands it over.
-    const QByteArray folder = QFile::encodeName(files.path(""));
+    const QByteArray folder = QFile::encodeName(files.path("")) + '/';
     const QByteArray latin1 = folder + "\xE9t\xE9.dat";
     const QByteArray list = BinaryListBytes({SatChannel("A", "X", "1")});
     const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
@@ -146,6 +146,7 @@ TEST_F(CliTest, ANameThatIsNotValidUtf8IsRefusedNotMangled)
     EXPECT_EQ(Run({QStringLiteral("convert"), valid, QFile::decodeName(folder + "\xE9t\xE9-2.dat")}), kExitError);
     EXPECT_TRUE(m_err.contains(QStringLiteral("not valid UTF-8"))) << m_err.toStdString();
     EXPECT_EQ(QDir(files.path("")).entryList(QDir::Files), before) << "nothing written under another name";
+    ::unlink(latin1.constData()); // a name the folder's own removal cannot carry
 }
 
 TEST_F(CliTest, ConvertOfAnEmptyListWritesNoFile)
