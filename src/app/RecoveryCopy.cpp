@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 constexpr int kSlots = 64;
 // About a millisecond of copying between two turns of the event loop.
 constexpr int kNodesPerSlice = 10000;
-constexpr qint64 kLongestListName = 64 * 1024;
+constexpr qint64 kLongestListName = qint64(64) * 1024;
 
 } // namespace
 

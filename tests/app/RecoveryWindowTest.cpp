@@ -171,6 +171,7 @@ TEST_F(RecoveryWindowTest, TheCopyOfAnEditorStillRunningIsNotOffered)
 TEST_F(RecoveryWindowTest, AChangeDuringACopyStartsItAnew)
 {
     std::vector<TChannelRecord> records;
+    records.reserve(30000);
     for (int i = 0; i < 30000; ++i)
         records.push_back(SatChannel("Astra", i < 15000 ? "Kids" : "News", "C", quint16(i)));
     ChannelTree list;
