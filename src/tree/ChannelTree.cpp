@@ -91,9 +91,9 @@ TNode *ChannelTree::appendChild(TNode *parent, std::unique_ptr<TNode> node)
     node->m_row = row;
     TNode *added = node.get();
     container->m_children.push_back(std::move(node));
-    ++m_nodeCount;
+    countNode(*added, 1);
     for (TNode *n = added->firstChild(); n; n = n->nextInTreeOrder(added))
-        ++m_nodeCount;
+        countNode(*n, 1);
     if (m_journal)
         m_journal->recordJoin(*this, added, container, siblingBefore(container, row));
     if (!isUpdating())
@@ -140,6 +140,7 @@ void ChannelTree::clear()
         beginResetModel();
     m_top.m_children.clear();
     m_nodeCount = 0;
+    m_channelCount = 0;
     m_selected.clear();
     m_selectedCount = 0;
     m_selectedInSet = true;
@@ -170,6 +171,7 @@ void ChannelTree::takeListFrom(ChannelTree &other)
     for (const auto &child : m_top.m_children)
         child->m_parent = &m_top;
     m_nodeCount = std::exchange(other.m_nodeCount, 0);
+    m_channelCount = std::exchange(other.m_channelCount, 0);
     m_selected = std::exchange(other.m_selected, {});
     m_selectedCount = std::exchange(other.m_selectedCount, 0);
     m_selectedInSet = std::exchange(other.m_selectedInSet, true);
@@ -206,7 +208,7 @@ void ChannelTree::forgetSubtree(TNode *node)
             if (m_layoutDepth > 0)
                 m_focusChangedInLayout = true; // the views hear of it at the end
         }
-        --m_nodeCount;
+        countNode(n, -1);
     });
     if (marked)
         tellCutMarksChanged();
@@ -718,7 +720,7 @@ void ChannelTree::setKind(TNode *node, TNodeKind kind)
 {
     if (m_journal)
         m_journal->recordKind(*this, node, node->kind);
-    node->kind = kind;
+    replayKind(node, kind);
     notifyDataChanged(node);
 }
 
@@ -776,7 +778,7 @@ void ChannelTree::takeInArrived(TNode *arrived, bool keepCutMarks)
 {
     bool marked = false;
     forEachInSubtree(*arrived, [&](TNode &n) {
-        ++m_nodeCount;
+        countNode(n, 1);
         if (n.isCutMarked() && keepCutMarks) {
             m_cutMarked.insert(&n);
             marked = true;
@@ -794,6 +796,13 @@ void ChannelTree::takeInArrived(TNode *arrived, bool keepCutMarks)
     m_arrived.push_back(arrived);
     if (marked)
         tellCutMarksChanged();
+}
+
+void ChannelTree::replayKind(TNode *node, TNodeKind kind)
+{
+    countNode(*node, -1);
+    node->kind = kind;
+    countNode(*node, 1);
 }
 
 void ChannelTree::replayCutMark(TNode *node, bool marked)

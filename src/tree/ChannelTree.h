@@ -62,6 +62,8 @@ public:
         return !first || IsContainerKind(first->kind) ? first : first->nextContainer();
     }
     int nodeCount() const { return m_nodeCount; }
+    // The channels among them, audio tracks not counted.
+    int channelCount() const { return m_channelCount; }
     bool isEmpty() const { return m_nodeCount == 0; }
     // Appends a node as the last child of `parent`, or as the last top-level
     // node when `parent` is null, and returns it.
@@ -202,6 +204,8 @@ private:
     // search hid shows until a search runs again.
     void replayPut(TNode *holder, TNode *after, std::unique_ptr<TNode> node);
     void replayCutMark(TNode *node, bool marked);
+    // Gives a node back the kind Undo or Redo finds, without a step or signal.
+    void replayKind(TNode *node, TNodeKind kind);
     // Counts a subtree that came in during a layout change, takes its selected
     // nodes and tells the views of it at the end. Its cut marks stay with it,
     // or are dropped; what a search hid shows until a search runs again.
@@ -246,6 +250,13 @@ private:
 
     TNode m_top; // holds the top-level nodes; never shown
     int m_nodeCount = 0;
+    int m_channelCount = 0;
+    // A node comes into the counts (by 1) or goes out of them (by -1).
+    void countNode(const TNode &node, int by)
+    {
+        m_nodeCount += by;
+        m_channelCount += IsChannelKind(node.kind) ? by : 0;
+    }
     int m_updateDepth = 0;
     int m_layoutDepth = 0;
     bool m_renamable = false;

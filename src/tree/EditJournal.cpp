@@ -149,7 +149,7 @@ void TEditJournal::apply(TStep &step, bool back)
         // The step keeps the kind the node does not have now.
         const auto other = TNodeKind(step.value);
         step.value = step.node->kind;
-        step.node->kind = other;
+        tree.replayKind(step.node, other);
         break;
     }
     case TStep::DataSwap: std::swap(step.node->data, step.holder->data); break;

@@ -21,12 +21,15 @@ namespace {
 std::string State(const ChannelTree &tree)
 {
     std::string text;
+    int channels = 0;
     for (const TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder()) {
+        channels += IsChannelKind(node->kind);
         text += std::string(size_t(node->depth()) * 2, ' ') + std::to_string(int(node->kind)) + ' '
             + node->data.Name.toStdString() + " sid " + std::to_string(node->data.Tuning.SID) + " apid "
             + std::to_string(node->data.Tuning.APID) + (node->isSelected() ? " S" : "")
             + (node->isCutMarked() ? " C" : "") + (node == tree.focusedNode() ? " F" : "") + '\n';
     }
+    EXPECT_EQ(tree.channelCount(), channels) << "the count the list keeps";
     return text + "count " + std::to_string(tree.nodeCount()) + " selected " + std::to_string(tree.selectedCount())
         + " cut " + std::to_string(tree.cutMarkCount()) + '\n';
 }
