@@ -3,17 +3,24 @@
 #include "app/UConfigDir.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 namespace {
 
 const QString kExtension = QStringLiteral(".lng");
 
-// The files of the language folder, named with ".lng" in any letter case,
-// in the order the folder lists them.
-QStringList LanguageFileNames()
+QString UserLanguageFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Quillane/Language/");
+}
+
+// The files of a folder named with ".lng" in any letter case, in the order
+// the folder lists them.
+QStringList LanguageFileNames(const QString &folder)
 {
     QStringList names;
-    const QStringList files = QDir(LanguageFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
     for (const QString &file : files) {
         if (LowerAsciiLetters(file).endsWith(kExtension))
             names << file;
@@ -21,18 +28,50 @@ QStringList LanguageFileNames()
     return names;
 }
 
+// The folders in the order a language is looked for: the user's first.
+QStringList SearchOrder()
+{
+    QStringList folders = LanguageFolders();
+    folders.move(folders.size() - 1, 0);
+    return folders;
+}
+
 } // namespace
 
-QString LanguageFolder()
+QStringList LanguageFolders()
 {
-    return ProgramFolder() + QStringLiteral("Language/Quillane/");
+    const QString program = ProgramFolder();
+    QStringList folders;
+    for (const QString &folder :
+         {program + QStringLiteral("Language/Quillane/"),
+          program + QStringLiteral("../share/quillane/Language/Quillane/"), UserLanguageFolder()}) {
+        const QString clean = QDir::cleanPath(folder) + QLatin1Char('/');
+        if (!folders.contains(clean))
+            folders << clean;
+    }
+    return folders;
+}
+
+QString WritableLanguageFolder()
+{
+    const QStringList folders = LanguageFolders();
+    for (const QString &folder : folders) {
+        if (IsWritableFolder(folder))
+            return folder;
+    }
+    return folders.last();
 }
 
 QStringList LanguageNames()
 {
-    QStringList names = LanguageFileNames();
-    for (QString &name : names)
-        name.chop(kExtension.size());
+    QStringList names;
+    for (const QString &folder : LanguageFolders()) {
+        for (const QString &file : LanguageFileNames(folder)) {
+            const QString name = file.chopped(kExtension.size());
+            if (!names.contains(name))
+                names << name;
+        }
+    }
     return names;
 }
 
@@ -48,12 +87,14 @@ QString FindLanguageFile(const QString &name)
     // A name spelt as the menu lists it wins over one in other letter case.
     const QString wanted = LowerAsciiLetters(name);
     QString found;
-    for (const QString &file : LanguageFileNames()) {
-        const QString base = file.chopped(kExtension.size());
-        if (base == name)
-            return LanguageFolder() + file;
-        if (found.isEmpty() && LowerAsciiLetters(base) == wanted)
-            found = LanguageFolder() + file;
+    for (const QString &folder : SearchOrder()) {
+        for (const QString &file : LanguageFileNames(folder)) {
+            const QString base = file.chopped(kExtension.size());
+            if (base == name)
+                return folder + file;
+            if (found.isEmpty() && LowerAsciiLetters(base) == wanted)
+                found = folder + file;
+        }
     }
     return found;
 }
@@ -62,7 +103,7 @@ QString LanguageFilePath(const QString &name, bool *exists)
 {
     const QString found = FindLanguageFile(name);
     *exists = !found.isEmpty();
-    return *exists ? found : LanguageFolder() + LowerAsciiLetters(name) + kExtension;
+    return *exists ? found : WritableLanguageFolder() + LowerAsciiLetters(name) + kExtension;
 }
 
 QString LowerAsciiLetters(QString text)

@@ -103,7 +103,40 @@ bool CanBeOwnSettingsFile(const QString &path, uid_t user)
     }
 }
 
+// The program folder where this user may write there, else the user's own
+// configuration folder.
+QString ProgramOrUserFolder()
+{
+    const QString &program = State().programFolder;
+    return IsWritableFolder(program) ? program : UserConfigFolder();
+}
+
 } // namespace
+
+TAccessCall &AccessCall()
+{
+    static TAccessCall call = ::access;
+    return call;
+}
+
+bool IsWritableFolder(const QString &folder)
+{
+    QString existing = QDir::cleanPath(QDir(folder).absolutePath());
+    for (QFileInfo info(existing); !info.isDir(); info = QFileInfo(existing)) {
+        if (info.exists() || info.absolutePath() == existing)
+            return false; // a file where a folder would have to go
+        existing = info.absolutePath();
+    }
+    return AccessCall()(QFile::encodeName(existing).constData(), W_OK | X_OK) == 0;
+}
+
+QString UserConfigFolder()
+{
+    const QString own =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quillane/");
+    QDir().mkpath(own);
+    return own;
+}
 
 void ReadUserMode()
 {
@@ -141,10 +174,10 @@ QString GetConfigDir()
 {
     const TConfigState &state = State();
     if (state.userMode == umNone)
-        return state.programFolder;
+        return ProgramOrUserFolder();
     const QString dataFolder = ApplicationDataFolder(state.userMode);
     if (dataFolder.isEmpty())
-        return state.programFolder;
+        return ProgramOrUserFolder();
 
     QString result = WithSeparator(dataFolder);
     if (QFileInfo(result + state.rootSubFolder).isDir())
@@ -159,7 +192,7 @@ QString GetConfigDir()
         result += level + QLatin1Char('/');
         first = false;
         if (!QFileInfo(result).isDir() && !CreateLevel(result, shared))
-            return state.programFolder; // levels made so far stay; the next call tries again
+            return ProgramOrUserFolder(); // levels made so far stay; the next call tries again
     }
     return result;
 }
@@ -169,8 +202,5 @@ QString SettingsFilePath(const QString &fileName, uid_t user)
     QString inConfigFolder = GetConfigDir() + fileName;
     if (CanBeOwnSettingsFile(inConfigFolder, user))
         return inConfigFolder;
-    const QString own =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quillane/");
-    QDir().mkpath(own);
-    return own + fileName;
+    return UserConfigFolder() + fileName;
 }

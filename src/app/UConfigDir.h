@@ -19,8 +19,23 @@ void ReadUserModeFor(const QString &programFolder);
 QString ProgramFolder();
 
 // The configuration folder, ending in a separator; never empty. Creates the
-// sub-folder when it is missing. Does the whole work on every call.
+// sub-folder when it is missing. Where the answer would be the program folder
+// but this user may not write there (an installed copy), it is the user's own
+// configuration folder. Does the whole work on every call.
 QString GetConfigDir();
+
+// The user's own configuration folder, ~/.config/Quillane/ (XDG), made when
+// missing; ends in a separator.
+QString UserConfigFolder();
+
+// Whether this user may make files in the folder: it can be written, or it
+// is missing and the nearest folder above it that exists can be written.
+bool IsWritableFolder(const QString &folder);
+
+// The system call that tells whether a path may be written (access(2));
+// tests put their own in place, since the tests may run as root.
+using TAccessCall = int (*)(const char *path, int mode);
+TAccessCall &AccessCall();
 
 // The settings file of that name for this user (`user`: the user id the
 // checks take as this user's). It lies in the configuration folder where it

@@ -844,7 +844,7 @@ void TfrmMain::LanguageItemClick(QAction *item)
     // written anew under the listed name.
     QString path = FindLanguageFile(name);
     if (path.isEmpty())
-        path = LanguageFolder() + name + QStringLiteral(".lng");
+        path = WritableLanguageFolder() + name + QStringLiteral(".lng");
     ApplyLanguageFile(path, true);
     TIniFile settings(m_settingsFilePath);
     settings.setValue(QStringLiteral("General"), QStringLiteral("Language"), name);

@@ -360,3 +360,69 @@ TEST_F(LanguageWindowTest, WhatAnotherUserPlantsInTheSharedFolderNeitherStopsThe
 }
 
 } // namespace
+
+namespace {
+
+// The folders of an installed copy may not be written; the tests may run as
+// root, who may write anywhere.
+QByteArrayList g_readOnlyFolders;
+
+int AccessButReadOnlyFolders(const char *path, int mode)
+{
+    for (const QByteArray &folder : g_readOnlyFolders) {
+        if ((mode & W_OK) && QByteArray(path).startsWith(folder))
+            return -1;
+    }
+    return ::access(path, mode);
+}
+
+TEST_F(LanguageWindowTest, TheMenuListsEveryLanguageFolderAndTheUsersFileHidesAShippedOne)
+{
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(files.path("data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(files.path("config")));
+    const QString installed = files.path("share/quillane/Language/Quillane/");
+    const QString own = files.path("data/Quillane/Language/");
+    for (const QString &folder : {installed, own})
+        QDir().mkpath(folder);
+    const auto write = [](const QString &path, const QByteArray &text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    writeLanguage("Deutsch.lng", "[frmMain]\r\nacNew.Caption=Neu (Programm)\r\n\r\n[Strings]\r\n");
+    write(installed + QStringLiteral("Deutsch.lng"), "[frmMain]\r\nacNew.Caption=Neu (installiert)\r\n");
+    write(installed + QStringLiteral("Fran\u00E7ais.lng"), "[frmMain]\r\nacNew.Caption=Nouveau\r\n");
+    write(own + QStringLiteral("Deutsch.lng"), "[frmMain]\r\nacNew.Caption=Neu (eigene)\r\n");
+    write(own + QStringLiteral("Klingon.lng"), "[frmMain]\r\nacNew.Caption=chu'\r\n");
+    // An installed copy: neither the program folder nor the data folder may
+    // be written, so the template of a fresh start goes to the user's folder.
+    AccessCall() = AccessButReadOnlyFolders;
+    g_readOnlyFolders = {QFile::encodeName(files.path("program")), QFile::encodeName(files.path("share"))};
+    QFile::remove(languageFile("English.lng"));
+
+    TfrmMain &window = Window();
+    QStringList items = MenuItems(window);
+    items.sort();
+    EXPECT_EQ(items,
+              (QStringList{QStringLiteral("Deutsch"), QStringLiteral("Fran\u00E7ais"), QStringLiteral("Klingon")}));
+    EXPECT_TRUE(QFileInfo::exists(own + QStringLiteral("english.lng")));
+    EXPECT_FALSE(QFileInfo::exists(languageFile("english.lng")));
+    for (QAction *item : window.mnuLanguage->actions()) {
+        if (item->text() == QLatin1String("Deutsch"))
+            item->trigger();
+    }
+    EXPECT_EQ(window.acNew->text(), QStringLiteral("Neu (eigene)"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(TTempFolder::read(files.path("config/Quillane/") + QFileInfo(settingsFile()).fileName())
+                    .contains("Language=Deutsch"))
+        << "the choice is kept in the user's own configuration folder";
+
+    g_readOnlyFolders.clear();
+    AccessCall() = ::access;
+    qputenv("XDG_DATA_HOME", savedData);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+} // namespace

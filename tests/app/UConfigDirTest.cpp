@@ -127,6 +127,47 @@ TEST_F(ConfigDirTest, FailedCreationFallsBackEveryTime)
     EXPECT_EQ(GetConfigDir(), Folder("user/Blocked/Inner/")) << "nothing is cached between calls";
 }
 
+// The folder whose path starts with this may not be written, as the folders
+// of an installed copy; the tests may run as root, who may write anywhere.
+QByteArray g_readOnly;
+
+int AccessBut(const char *path, int mode)
+{
+    if ((mode & W_OK) && !g_readOnly.isEmpty() && QByteArray(path).startsWith(g_readOnly))
+        return -1;
+    return ::access(path, mode);
+}
+
+TEST_F(ConfigDirTest, AProgramFolderTheUserMayNotWriteGivesWayToTheUsersOwnFolder)
+{
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Folder("config")));
+    AccessCall() = AccessBut;
+    g_readOnly = QFile::encodeName(Folder("program"));
+    const QString own = Folder("config/Quillane/");
+    const struct {
+        QByteArray userMode;
+        QString expected;
+    } cases[] = {
+        {"", own},
+        {"[Mode]\r\nUserMode=1\r\nRoot=..\\x\r\n", own}, // refused, as no file
+        {"[Mode]\r\nUserMode=1\r\nRoot=Orvanta\r\n", Folder("user/Orvanta/")},
+    };
+    for (const auto &c : cases) {
+        WriteUserMode("program", c.userMode);
+        ReadUserModeFor(Folder("program"));
+        EXPECT_EQ(GetConfigDir(), c.expected) << c.userMode.toStdString();
+        EXPECT_EQ(SettingsFilePath(QStringLiteral("quillane.ini")), GetConfigDir() + QStringLiteral("quillane.ini"));
+    }
+    EXPECT_TRUE(QFileInfo(own).isDir());
+    g_readOnly.clear();
+    WriteUserMode("program", "");
+    ReadUserModeFor(Folder("program"));
+    EXPECT_EQ(GetConfigDir(), Folder("program/")) << "a copy unpacked where the user may write keeps its folder";
+    AccessCall() = ::access;
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
 TEST_F(ConfigDirTest, TheSettingsFileIsTheUsersOwnWhereTheSharedOneCannotBe)
 {
     const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
