@@ -5,7 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh clang-format clang-tidy
+# The package test builds the Debian package (dpkg-dev, file) and checks it;
+# without lintian it skips only linting it.
+scripts/setup.sh clang-format clang-tidy dpkg-dev file desktop-file-utils appstream
+scripts/setup.sh lintian || echo "test: lintian could not be installed; the package will not be linted" >&2
 scripts/format.sh --check
 cmake --preset test
 cmake --build --preset test

@@ -5,10 +5,28 @@
 #include "tree/ChannelListFile.h"
 #include "tree/ChannelTree.h"
 
+#include "ProgramVersion.h"
+
+#include <QCommandLineParser>
+
 namespace {
 
-const char *const kUsage = "usage: quillane-cli convert IN OUT   convert a channel list (format by OUT's extension)\n"
-                           "       quillane-cli list IN          print the tree of a channel list\n";
+const char *const kUsage = "Usage: quillane-cli [OPTION]... convert IN OUT\n"
+                           "       quillane-cli [OPTION]... list IN\n"
+                           "Convert and list channel lists of the Orvanta TV viewer with the editor's own\n"
+                           "load and save code.\n"
+                           "\n"
+                           "Commands:\n"
+                           "  convert IN OUT  load IN and save every entry as OUT, in the format of OUT's\n"
+                           "                  name (.ini, .csv, .txt text; any other name the binary list)\n"
+                           "  list IN         print the tree of IN, one entry a line\n"
+                           "\n"
+                           "Options:\n"
+                           "  -h, --help      print this help and exit\n"
+                           "  -v, --version   print the version and exit\n"
+                           "\n"
+                           "Exit status: 0 done; 1 the file was rejected; 2 usage error, missing input or\n"
+                           "a file error.\n";
 
 const char *KindWord(TNodeKind kind)
 {
@@ -64,16 +82,32 @@ QString Counted(int count, const char *one, const char *many)
     return QString::number(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
 }
 
+// "quillane-cli: FILE: what", naming the file even where the error's own text
+// does not.
+void FileMessage(QTextStream &err, const QString &fileName, const QString &what)
+{
+    err << "quillane-cli: ";
+    if (!what.startsWith(fileName + QLatin1String(": ")))
+        err << fileName << ": ";
+    err << what << '\n';
+}
+
 // Loads IN; on failure says why and gives the exit status, else -1.
 int Load(const QString &fileName, ChannelTree &tree, QTextStream &err)
 {
-    switch (LoadChannelList(fileName, tree)) {
-    case TLoadOutcome::Loaded: return -1;
-    case TLoadOutcome::Missing: err << "quillane-cli: " << fileName << ": no such file\n"; return kExitError;
-    case TLoadOutcome::WrongHeader: err << ProgramText(TProgramText::WrongChannelfile) << '\n'; return kExitRejected;
-    case TLoadOutcome::NotRead:
-        err << "quillane-cli: " << fileName << ": no channel list could be read from this text file\n";
-        return kExitRejected;
+    try {
+        switch (LoadChannelList(fileName, tree)) {
+        case TLoadOutcome::Loaded: return -1;
+        case TLoadOutcome::Missing: FileMessage(err, fileName, QStringLiteral("no such file")); return kExitError;
+        case TLoadOutcome::WrongHeader:
+            FileMessage(err, fileName, ProgramText(TProgramText::WrongChannelfile));
+            return kExitRejected;
+        case TLoadOutcome::NotRead:
+            FileMessage(err, fileName, QStringLiteral("no channel list could be read from this text file"));
+            return kExitRejected;
+        }
+    } catch (const TFileError &error) {
+        FileMessage(err, fileName, error.message());
     }
     return kExitError;
 }
@@ -83,7 +117,13 @@ int Convert(const QString &in, const QString &outName, QTextStream &out, QTextSt
     ChannelTree tree;
     if (const int status = Load(in, tree, err); status >= 0)
         return status;
-    const TSaveSummary summary = SaveChannelList(outName, tree, TSaveNodes::All);
+    TSaveSummary summary;
+    try {
+        summary = SaveChannelList(outName, tree, TSaveNodes::All);
+    } catch (const TFileError &error) {
+        FileMessage(err, outName, error.message());
+        return kExitError;
+    }
     switch (summary.outcome) {
     case TSaveSummary::Written:
         out << "wrote " << outName << ": " << Counted(summary.roots, "root", "roots") << ", "
@@ -95,7 +135,7 @@ int Convert(const QString &in, const QString &outName, QTextStream &out, QTextSt
         out << in << " holds no entries: " << outName << " was not written\n";
         return kExitDone;
     case TSaveSummary::NoFileName:
-        err << "quillane-cli: " << outName << ": names a folder, not a file\n";
+        FileMessage(err, outName, QStringLiteral("names a folder, not a file"));
         return kExitError;
     }
     return kExitError;
@@ -110,19 +150,41 @@ int List(const QString &in, QTextStream &out, QTextStream &err)
     return kExitDone;
 }
 
+int UsageError(QTextStream &err, const QString &what)
+{
+    if (!what.isEmpty())
+        err << "quillane-cli: " << what << '\n';
+    err << kUsage;
+    return kExitError;
+}
+
 } // namespace
 
 int RunCli(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    try {
-        if (args.size() == 3 && args[0] == QLatin1String("convert"))
-            return Convert(args[1], args[2], out, err);
-        if (args.size() == 2 && args[0] == QLatin1String("list"))
-            return List(args[1], out, err);
-    } catch (const TFileError &error) {
-        err << "quillane-cli: " << error.message() << '\n';
-        return kExitError;
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOptions({help, version});
+    if (!parser.parse(QStringList(QStringLiteral("quillane-cli")) + args))
+        return UsageError(err, parser.errorText());
+    if (parser.isSet(help)) {
+        out << kUsage;
+        return kExitDone;
     }
-    err << kUsage;
-    return kExitError;
+    if (parser.isSet(version)) {
+        out << "quillane-cli " << kProgramVersion << '\n';
+        return kExitDone;
+    }
+    const QStringList operands = parser.positionalArguments();
+    if (operands.isEmpty())
+        return UsageError(err, QStringLiteral("no command given"));
+    const QString &command = operands[0];
+    if (command == QLatin1String("convert"))
+        return operands.size() == 3 ? Convert(operands[1], operands[2], out, err)
+                                    : UsageError(err, QStringLiteral("convert takes two files, IN and OUT"));
+    if (command == QLatin1String("list"))
+        return operands.size() == 2 ? List(operands[1], out, err)
+                                    : UsageError(err, QStringLiteral("list takes one file, IN"));
+    return UsageError(err, QStringLiteral("unknown command '%1'").arg(command));
 }

@@ -11,5 +11,7 @@ enum TCliExit {
     kExitError = 2,    // usage, missing input, file error
 };
 
-// args holds the arguments after the program name.
+// args holds the arguments after the program name: options (-h, --help,
+// -v, --version), then a command and its files, as the usage says. --help
+// and --version print on out; every error goes to err, naming its file.
 int RunCli(const QStringList &args, QTextStream &out, QTextStream &err);

@@ -3,6 +3,8 @@
 #include "../support/Records.h"
 #include "../support/TempFolder.h"
 
+#include "ProgramVersion.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -102,30 +104,107 @@ TEST_F(CliTest, EveryFileItWritesListsLikeItsInput)
     }
 }
 
-TEST_F(CliTest, BadInputGetsAMessageAndItsExitStatus)
+TEST_F(CliTest, BadInputGetsAMessageNamingTheFileAndItsExitStatus)
 {
     const QString valid = files.write("in.dat", BinaryListBytes({SatChannel("A", "X", "1")}));
     const QString wrong = files.write("wrong.dat", "not a list at all");
+    const QString missing = files.path("missing.dat");
+    const QString noFolder = files.path("no/such/folder/x.dat");
+    const QString folder = files.path("folder/");
+    const QString header = files.write("header.csv", "Name\tFrequency\r\n");
+    const QString unreadable = files.path("");
     const struct {
         QStringList args;
         int status;
-        const char *message;
+        QString message;
     } cases[] = {
-        {{}, kExitError, "usage:"},
-        {{QStringLiteral("list")}, kExitError, "usage:"},
-        {{QStringLiteral("sort"), valid}, kExitError, "usage:"},
-        {{QStringLiteral("list"), files.path("missing.dat")}, kExitError, "no such file"},
-        {{QStringLiteral("list"), wrong}, kExitRejected, "Wrong Channelfile"},
-        {{QStringLiteral("convert"), wrong, files.path("x.dat")}, kExitRejected, "Wrong Channelfile"},
-        {{QStringLiteral("convert"), valid, files.path("no/such/folder/x.dat")}, kExitError, "no/such/folder/x.dat: "},
-        {{QStringLiteral("convert"), valid, files.path("folder/")}, kExitError, "names a folder"},
-        {{QStringLiteral("list"), files.write("header.csv", "Name\tFrequency\r\n")}, kExitRejected, "no channel list"},
+        {{}, kExitError, QStringLiteral("no command given\nUsage:")},
+        {{QStringLiteral("list")}, kExitError, QStringLiteral("Usage:")},
+        {{QStringLiteral("convert"), valid}, kExitError, QStringLiteral("Usage:")},
+        {{QStringLiteral("list"), valid, valid}, kExitError, QStringLiteral("Usage:")},
+        {{QStringLiteral("sort"), valid}, kExitError, QStringLiteral("unknown command 'sort'\nUsage:")},
+        {{QStringLiteral("list"), missing},
+         kExitError,
+         QStringLiteral("quillane-cli: %1: no such file\n").arg(missing)},
+        {{QStringLiteral("list"), wrong},
+         kExitRejected,
+         QStringLiteral("quillane-cli: %1: Wrong Channelfile\n").arg(wrong)},
+        {{QStringLiteral("convert"), wrong, files.path("x.dat")},
+         kExitRejected,
+         QStringLiteral("quillane-cli: %1: Wrong Channelfile\n").arg(wrong)},
+        {{QStringLiteral("convert"), valid, noFolder}, kExitError, QStringLiteral("quillane-cli: %1: ").arg(noFolder)},
+        {{QStringLiteral("convert"), valid, folder},
+         kExitError,
+         QStringLiteral("quillane-cli: %1: names a folder, not a file\n").arg(folder)},
+        {{QStringLiteral("list"), header},
+         kExitRejected,
+         QStringLiteral("quillane-cli: %1: no channel list could be read").arg(header)},
+        // A folder is no list: "no such file".
+        {{QStringLiteral("list"), unreadable}, kExitError, QStringLiteral("quillane-cli: %1: ").arg(unreadable)},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(Run(c.args), c.status) << c.args.join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(m_err.contains(QString::fromUtf8(c.message))) << m_err.toStdString();
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(Run(c.args), c.status);
+        EXPECT_TRUE(m_err.contains(c.message)) << m_err.toStdString();
+        EXPECT_EQ(m_out, QString());
     }
     EXPECT_FALSE(QFile::exists(files.path("x.dat")));
+}
+
+TEST_F(CliTest, HelpVersionAndUnknownOptionsFollowTheConventions)
+{
+    const QString version = QStringLiteral("quillane-cli %1\n").arg(QLatin1String(kProgramVersion));
+    const QString valid = files.write("in.dat", BinaryListBytes({SatChannel("A", "X", "1")}));
+    const struct {
+        QStringList args;
+        int status;
+        QString out; // what standard output starts with
+        QString err; // what standard error starts with
+    } cases[] = {
+        {{QStringLiteral("--help")}, kExitDone, QStringLiteral("Usage: quillane-cli [OPTION]... convert IN OUT\n"), {}},
+        {{QStringLiteral("-h")}, kExitDone, QStringLiteral("Usage: quillane-cli"), {}},
+        {{QStringLiteral("list"), valid, QStringLiteral("--help")},
+         kExitDone,
+         QStringLiteral("Usage: quillane-cli"),
+         {}},
+        {{QStringLiteral("--version")}, kExitDone, version, {}},
+        {{QStringLiteral("-v")}, kExitDone, version, {}},
+        {{QStringLiteral("--frobnicate")},
+         kExitError,
+         {},
+         QStringLiteral("quillane-cli: Unknown option 'frobnicate'.\nUsage: quillane-cli")},
+        {{QStringLiteral("-x"), QStringLiteral("list"), valid},
+         kExitError,
+         {},
+         QStringLiteral("quillane-cli: Unknown option 'x'.\nUsage: quillane-cli")},
+        {{QStringLiteral("--version=2")}, kExitError, {}, QStringLiteral("quillane-cli: ")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(Run(c.args), c.status);
+        EXPECT_TRUE(m_out.startsWith(c.out)) << m_out.toStdString();
+        EXPECT_EQ(c.out.isEmpty(), m_out.isEmpty()) << m_out.toStdString();
+        EXPECT_TRUE(m_err.startsWith(c.err)) << m_err.toStdString();
+        EXPECT_EQ(c.err.isEmpty(), m_err.isEmpty()) << m_err.toStdString();
+    }
+    // --version prints exactly one line.
+    ASSERT_EQ(Run({QStringLiteral("--version")}), kExitDone);
+    EXPECT_EQ(m_out, version);
+}
+
+TEST_F(CliTest, AFileNameAfterTheEndOfTheOptionsMayStartWithADash)
+{
+    const QString valid = files.write("-in.dat", BinaryListBytes({SatChannel("A", "X", "1")}));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(files.path("")));
+    const int afterTheEnd = Run({QStringLiteral("--"), QStringLiteral("list"), QStringLiteral("-in.dat")});
+    const QString listed = m_out;
+    const int asAnOption = Run({QStringLiteral("list"), QStringLiteral("-in.dat")});
+    QDir::setCurrent(before);
+    EXPECT_EQ(afterTheEnd, kExitDone);
+    EXPECT_TRUE(listed.startsWith(QStringLiteral("root \"A\"\n"))) << listed.toStdString();
+    EXPECT_EQ(asAnOption, kExitError);
+    EXPECT_TRUE(m_err.contains(QStringLiteral("Unknown option"))) << m_err.toStdString();
 }
 
 TEST_F(CliTest, ANameThatIsNotValidUtf8IsRefusedNotMangled)
