@@ -125,6 +125,8 @@ QString ProgramTextKey(TProgramText text)
     case TProgramText::RestoreQuestion: return QStringLiteral("RestoreCopy");
     case TProgramText::RestoreButton: return QStringLiteral("Restore");
     case TProgramText::LaterButton: return QStringLiteral("Later");
+    case TProgramText::RecentListMissing: return QStringLiteral("RecentListMissing");
+    case TProgramText::StatusCounts: return QStringLiteral("StatusCounts");
     default: return QString::number(int(text) + 1);
     }
 }

@@ -38,6 +38,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -82,7 +83,7 @@ const TCommand kCommands[] = {
     {&F::acCloseSource, "acCloseSource", "C&lose Sourcelist", {Ctrl(Qt::Key_B)}, "Close Sourcelist", -1, &F::acCloseSourceExecute, &F::acCloseSourceUpdate, false},
     {&F::acOpenDest, "acOpenDest", "Open &Destinationlist", {Ctrl(Qt::Key_O), Ctrl(Qt::Key_F2)}, "Open Destinationlist", 1, &F::acOpenDestExecute, nullptr, false},
     {&F::acSaveDest, "acSaveDest", "&Save Destinationlist", {Ctrl(Qt::Key_S)}, "Save Destinationlist", 2, &F::acSaveDestExecute, &F::acSaveDestUpdate, false},
-    {&F::acSaveAs, "acSaveAs", "Save Destinationlist as...", {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)}, "Save Channellist as", 2, &F::acSaveAsExecute, &F::acSaveAsUpdate, false},
+    {&F::acSaveAs, "acSaveAs", "Save Destinationlist as...", {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, "Save Channellist as", 2, &F::acSaveAsExecute, &F::acSaveAsUpdate, false},
     {&F::acNewGroup, "acNewGroup", "New Group", {QKeySequence(Qt::Key_Insert)}, "New Group", 3, &F::acNewGroupExecute, &F::acNewGroupUpdate, false},
     {&F::acRename, "acRename", "&Rename", {QKeySequence(Qt::Key_F2)}, "Rename Entry", 4, &F::acRenameExecute, &F::acRenameUpdate, false},
     {&F::acDelete, "acDelete", "&Delete", {QKeySequence(Qt::Key_Delete)}, "Remove Entry", 9, &F::acDeleteExecute, &F::acDeleteUpdate, false},
@@ -177,6 +178,10 @@ TfrmMain::TfrmMain(const QString &listToOpen, TUserDialogs dialogs, QWidget *par
 
     const QFileInfo program(QCoreApplication::applicationFilePath());
     m_settingsFilePath = SettingsFilePath(program.completeBaseName() + QStringLiteral(".ini"));
+    run([this] { m_recent.read(TIniFile(m_settingsFilePath)); });
+    showRecentLists();
+    m_counts = new QLabel(statusBar());
+    statusBar()->addWidget(m_counts);
     if (!listToOpen.isEmpty())
         run([&] { loadList(listToOpen, m_source); });
     run([this] { BuildLanguageMenu(); });
@@ -242,6 +247,13 @@ void TfrmMain::createPanes()
     search->setContentsMargins(2, 2, 2, 2);
     search->addWidget(Edit1);
     Panel1->hide();
+    // Esc in the search strip closes it, as the Search command does.
+    auto *closeSearch =
+        new QShortcut(QKeySequence(Qt::Key_Escape), Panel1, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(closeSearch, &QShortcut::activated, this, [this] {
+        if (acsearch->isChecked())
+            acsearch->trigger();
+    });
     connect(Edit1, &QLineEdit::textChanged, this, [this] { run([this] { Edit1Change(); }); });
     treeSource = named(new ChannelTreeView(&m_source, pnlLeft), "treeSource", 1);
     StackInPane(pnlLeft, {lblLeft, Panel1, treeSource});
@@ -348,9 +360,12 @@ void TfrmMain::createMenus()
           {nullptr, "N1"},
           {acOpenDest, nullptr},
           {acSaveDest, nullptr},
-          {acSaveAs, nullptr},
-          {nullptr, "N3"}});
-    named(MenuChannnelList->addAction(QStringLiteral("Exit"), this, &QWidget::close), "Exit1", 0);
+          {acSaveAs, nullptr}});
+    mnuRecent = menu(MenuChannnelList, QStringLiteral("Recent lists"), "mnuRecent");
+    MenuChannnelList->addMenu(mnuRecent);
+    fill(MenuChannnelList, {{nullptr, "N3"}});
+    QAction *exit = named(MenuChannnelList->addAction(QStringLiteral("Exit"), this, &QWidget::close), "Exit1", 0);
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     MenuEntry = menu(MainMenu, QStringLiteral("&Entry"), "MenuEntry");
     fill(MenuEntry,
@@ -473,6 +488,7 @@ void TfrmMain::runUpdateHandlers()
             (this->*command.update)();
     }
     showTitle();
+    m_counts->setText(statusText());
     m_updating = false;
 }
 
@@ -533,6 +549,15 @@ void TfrmMain::showTitle()
     }));
     setWindowModified(modified);
     m_recovery.setModified(modified);
+}
+
+QString TfrmMain::statusText() const
+{
+    const QLocale locale;
+    const ChannelTree &active = IsDestinationActive() ? m_destination : m_source;
+    return ProgramText(TProgramText::StatusCounts)
+        .arg(locale.toString(m_source.channelCount()), locale.toString(m_destination.channelCount()),
+             locale.toString(active.selectedCount()));
 }
 
 void TfrmMain::offerRecoveryCopies()
@@ -636,7 +661,7 @@ void TfrmMain::runInBackground(const QString &label, const std::function<void()>
     RunInBackground(this, label, gatedWork, &progress);
 }
 
-void TfrmMain::loadList(const QString &path, ChannelTree &tree)
+TLoadOutcome TfrmMain::loadList(const QString &path, ChannelTree &tree)
 {
     TLoadHooks hooks;
     hooks.clearSearchAndSort = [this] {
@@ -653,6 +678,7 @@ void TfrmMain::loadList(const QString &path, ChannelTree &tree)
     m_history.forget(tree);
     if (outcome == TLoadOutcome::WrongHeader)
         m_dialogs.showMessage(this, ProgramText(TProgramText::WrongChannelfile));
+    return outcome;
 }
 
 void TfrmMain::saveDestinationList(const QString &name, TSaveNodes nodes)
@@ -680,15 +706,26 @@ void TfrmMain::acNewExecute()
 
 QString TfrmMain::askListToOpen(TProgramText pane)
 {
-    return m_dialogs.askOpenFile(this, dialogTitle(pane), GetConfigDir());
+    return m_dialogs.askOpenFile(this, dialogTitle(pane), dialogFolder());
+}
+
+QString TfrmMain::dialogFolder() const
+{
+    const QString last = m_recent.lastFolder();
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last + QLatin1Char('/') : GetConfigDir();
 }
 
 void TfrmMain::acOpenExecute()
 {
     const QString path = askListToOpen(TProgramText::SourceList);
-    if (path.isEmpty())
-        return;
-    loadList(path, m_source);
+    if (!path.isEmpty())
+        openSource(path);
+}
+
+void TfrmMain::openSource(const QString &path)
+{
+    if (loadList(path, m_source) == TLoadOutcome::Loaded)
+        rememberList(path, false);
     lblLeft->setText(TitleWithPath(TProgramText::SourceList, path));
     treeSource->setFocus();
     SetActivePane(TPane::Source);
@@ -711,11 +748,59 @@ void TfrmMain::acOpenDestExecute()
     if (!mayDropDestinationChanges())
         return;
     const QString path = askListToOpen(TProgramText::DestinationList);
-    if (path.isEmpty())
-        return;
-    loadList(path, m_destination);
+    if (!path.isEmpty())
+        openDestination(path);
+}
+
+void TfrmMain::openDestination(const QString &path)
+{
+    if (loadList(path, m_destination) == TLoadOutcome::Loaded)
+        rememberList(path, true);
     m_destinationFileName = path;
     lblRight->setText(TitleWithPath(TProgramText::DestinationList, path));
+}
+
+void TfrmMain::rememberList(const QString &path, bool destination)
+{
+    m_recent.add(QFileInfo(path).absoluteFilePath(), destination);
+    storeRecentLists();
+}
+
+void TfrmMain::storeRecentLists()
+{
+    TIniFile settings(m_settingsFilePath);
+    m_recent.write(settings);
+    settings.save();
+    showRecentLists();
+}
+
+void TfrmMain::showRecentLists()
+{
+    mnuRecent->clear();
+    int number = 0;
+    for (const TRecentList &list : m_recent.lists()) {
+        QString path = list.path;
+        const QString caption =
+            QStringLiteral("&%1 ").arg(++number) + path.replace(QLatin1Char('&'), QLatin1String("&&"));
+        mnuRecent->addAction(caption, this, [this, list] { run([this, list] { openRecentList(list); }); });
+    }
+    mnuRecent->setEnabled(!m_recent.lists().empty());
+}
+
+void TfrmMain::openRecentList(const TRecentList &list)
+{
+    if (!QFileInfo(list.path).isFile()) {
+        m_recent.remove(list.path);
+        storeRecentLists();
+        m_dialogs.showMessage(this,
+                              ProgramText(TProgramText::RecentListMissing).replace(QStringLiteral("%s"), list.path));
+        return;
+    }
+    if (!list.destination) {
+        openSource(list.path);
+    } else if (mayDropDestinationChanges()) {
+        openDestination(list.path);
+    }
 }
 
 void TfrmMain::acSaveDestExecute()
@@ -745,7 +830,7 @@ bool TfrmMain::saveAs()
 QString TfrmMain::AskSaveFileName()
 {
     m_saveRequest.title = dialogTitle(TProgramText::DestinationList);
-    m_saveRequest.folder = GetConfigDir();
+    m_saveRequest.folder = dialogFolder();
     // The question is about the name with the type's extension, the file that
     // is written; No goes back to the dialog, as the dialog's own question does.
     for (;;) {
@@ -768,6 +853,7 @@ void TfrmMain::SaveDestination(const QString &name)
     TClearAfterwards clear{m_destination};
     saveDestinationList(name, TSaveNodes::All);
     m_history.destinationSaved();
+    rememberList(name, true);
 }
 
 void TfrmMain::acSaveSelectedExecute()
@@ -1027,7 +1113,11 @@ void TfrmMain::loadDroppedFiles(const QList<QUrl> &urls)
 {
     for (const QUrl &url : urls) {
         if (url.isLocalFile()) {
-            run([&] { loadList(url.toLocalFile(), m_source); });
+            run([&] {
+                const QString path = url.toLocalFile();
+                if (loadList(path, m_source) == TLoadOutcome::Loaded)
+                    rememberList(path, false);
+            });
             return;
         }
     }

@@ -5,6 +5,7 @@
 
 #include "app/EditHistory.h"
 #include "app/PaneTitle.h"
+#include "app/RecentLists.h"
 #include "app/RecoveryCopy.h"
 #include "app/TextWithAddition.h"
 #include "app/UserDialogs.h"
@@ -60,7 +61,7 @@ public:
     QToolBar *ToolBar1 = nullptr, *tbMain = nullptr;
     QMenuBar *MainMenu = nullptr;
     QMenu *MenuChannnelList = nullptr, *MenuEntry = nullptr, *Help1 = nullptr, *mnuLanguage = nullptr,
-          *PopupMenu1 = nullptr;
+          *PopupMenu1 = nullptr, *mnuRecent = nullptr;
     QWidget *pnlLeft = nullptr, *pnlRight = nullptr, *Panel1 = nullptr;
     TPaneTitle *lblLeft = nullptr, *lblRight = nullptr;
     QLineEdit *Edit1 = nullptr;
@@ -111,6 +112,13 @@ public:
     // restore into the destination list, discard or keep for later.
     void offerRecoveryCopies();
 
+    const TRecentLists &recentLists() const { return m_recent; }
+    // Opens a list of File > Recent lists in the pane it was in; a list no
+    // longer there is taken off, with a message.
+    void openRecentList(const TRecentList &list);
+    // The counts the status bar shows.
+    QString statusText() const;
+
     // A file dropped on the window: the first local file goes to the source list.
     void loadDroppedFiles(const QList<QUrl> &urls);
 
@@ -153,7 +161,7 @@ private:
     // meanwhile.
     void runInBackground(const QString &label, const std::function<void()> &work, const TWorkProgress &progress);
     // Loads a list and shows the message of a rejected binary file.
-    void loadList(const QString &path, ChannelTree &tree);
+    TLoadOutcome loadList(const QString &path, ChannelTree &tree);
     // Writes the destination list, all of it or its selection.
     void saveDestinationList(const QString &name, TSaveNodes nodes);
     QString askListToOpen(TProgramText pane);
@@ -185,6 +193,15 @@ private:
     // Loads a copy left behind into the destination list, as its unsaved
     // changes; false when it could not be read.
     bool restoreCopy(const TLeftOverCopy &copy);
+    void openSource(const QString &path);
+    void openDestination(const QString &path);
+    // A list opened or saved goes to the front of the recent lists.
+    void rememberList(const QString &path, bool destination);
+    void storeRecentLists();
+    void showRecentLists();
+    // Where the file dialogs start: the folder of the list opened or saved
+    // last, else the configuration folder.
+    QString dialogFolder() const;
     // Enables Undo or Redo and names the step it takes in its caption.
     static void showHistoryCommand(QAction *command, TTextWithAddition &caption, bool can, const QString &step);
     // Shows the search, sort and cut of the lists again once Undo or Redo
@@ -199,6 +216,8 @@ private:
     TUserDialogs m_dialogs;
     TSaveFileRequest m_saveRequest;
     QString m_destinationFileName;
+    TRecentLists m_recent;
+    QLabel *m_counts = nullptr;
     TRecoveryCopy m_recovery{m_destination, TRecoveryCopy::DefaultFolder(), [this] { return m_destinationFileName; }};
     QString m_settingsFilePath;
     bool m_shown = false;

@@ -10,7 +10,8 @@
 
 namespace {
 
-const QString kOpenFilter = QStringLiteral("Channelfile (*.dat);;Inifile (*.ini);;CSV File (*.csv)");
+const QString kOpenFilter = QStringLiteral("Channelfile (*.dat);;Inifile (*.ini);;CSV File (*.csv);;"
+                                           "All channel lists (*.dat *.ini *.csv *.txt);;All files (*)");
 const QStringList kSaveFilters = {QStringLiteral("Channelfile (*.dat)"), QStringLiteral("CVSfile (*.csv)"),
                                   QStringLiteral("Inifile (*.ini)")};
 

@@ -25,8 +25,10 @@ enum class TProgramText {
     RestoreQuestion,
     RestoreButton,
     LaterButton,
+    RecentListMissing,
+    StatusCounts,
 };
-inline constexpr int kProgramTextCount = static_cast<int>(TProgramText::LaterButton) + 1;
+inline constexpr int kProgramTextCount = static_cast<int>(TProgramText::StatusCounts) + 1;
 
 QString ProgramText(TProgramText id);
 void SetProgramText(TProgramText id, const QString &text);

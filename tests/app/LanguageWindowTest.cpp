@@ -63,6 +63,7 @@ const char kTemplate[] = "[frmMain]\r\n"
                          "ToolButton6.Caption=ToolButton6\r\n"
                          "ToolBar1.Caption=ToolBar1\r\n"
                          "MenuChannnelList.Caption=&File\r\n"
+                         "mnuRecent.Caption=Recent lists\r\n"
                          "Exit1.Caption=Exit\r\n"
                          "MenuEntry.Caption=&Entry\r\n"
                          "Help1.Caption=&Help\r\n"
@@ -121,6 +122,8 @@ const char kTemplate[] = "[frmMain]\r\n"
                          "copy of them was kept on %t. Restore it?\r\n"
                          "Restore=Restore\r\n"
                          "Later=Later\r\n"
+                         "RecentListMissing=The list %s is no longer there. It was taken off the recent lists.\r\n"
+                         "StatusCounts=Source list: %1 channels    Destination list: %2 channels    Selected: %3\r\n"
                          "\r\n";
 
 TEST_F(LanguageWindowTest, FreshStartWritesTheTemplate)
@@ -267,9 +270,9 @@ TEST(LanguageFiles, ProgramTextKeysComeInTableOrder)
     QStringList keys;
     for (int i = 0; i < kProgramTextCount; ++i)
         keys << ProgramTextKey(TProgramText(i));
-    EXPECT_EQ(
-        keys.join(QLatin1Char(' ')),
-        QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 SelectFile SaveChanges Untitled RestoreCopy Restore Later"));
+    EXPECT_EQ(keys.join(QLatin1Char(' ')),
+              QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 SelectFile SaveChanges Untitled RestoreCopy Restore Later "
+                             "RecentListMissing StatusCounts"));
     EXPECT_EQ(LowerAsciiLetters(QStringLiteral("DEUTSCH \u00C4")), QStringLiteral("deutsch \u00C4"));
 }
 

@@ -59,7 +59,10 @@ TEST_F(MainWindowTest, CommandTable)
          "Open &Destinationlist",
          {QKeySequence(QStringLiteral("Ctrl+O")), QKeySequence(QStringLiteral("Ctrl+F2"))}},
         {window.acSaveDest, "acSaveDest", "&Save Destinationlist", {QKeySequence(QStringLiteral("Ctrl+S"))}},
-        {window.acSaveAs, "acSaveAs", "Save Destinationlist as...", {QKeySequence(QStringLiteral("Ctrl+Alt+S"))}},
+        {window.acSaveAs,
+         "acSaveAs",
+         "Save Destinationlist as...",
+         {QKeySequence(QStringLiteral("Ctrl+Alt+S")), QKeySequence(QStringLiteral("Ctrl+Shift+S"))}},
         // Captioned by what it would make: a root, with no node focused.
         {window.acNewGroup, "acNewGroup", "New Root", {QKeySequence(QStringLiteral("Ins"))}},
         {window.acRename, "acRename", "&Rename", {QKeySequence(QStringLiteral("F2"))}},
@@ -93,7 +96,8 @@ TEST_F(MainWindowTest, ComponentInventoryForTheTranslator)
     for (const QObject *component : window.components()) {
         ASSERT_FALSE(component->objectName().isEmpty());
         ASSERT_TRUE(component->property("tag").isValid()) << component->objectName().toStdString();
-        EXPECT_EQ(tags.count(component->objectName()), 0u) << "one name, one component";
+        EXPECT_EQ(tags.count(component->objectName()), 0u)
+            << "one name, one component: " << component->objectName().toStdString();
         names << component->objectName();
         tags[component->objectName()] = component->property("tag").toInt();
     }
