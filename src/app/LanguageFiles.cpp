@@ -127,6 +127,8 @@ QString ProgramTextKey(TProgramText text)
     case TProgramText::LaterButton: return QStringLiteral("Later");
     case TProgramText::RecentListMissing: return QStringLiteral("RecentListMissing");
     case TProgramText::StatusCounts: return QStringLiteral("StatusCounts");
+    case TProgramText::Encrypted: return QStringLiteral("Encrypted");
+    case TProgramText::FreeToAir: return QStringLiteral("FreeToAir");
     default: return QString::number(int(text) + 1);
     }
 }

@@ -27,6 +27,8 @@ constexpr std::array<const char *, kProgramTextCount> kBuiltInTexts = {
     "Later",
     "The list %s is no longer there. It was taken off the recent lists.",
     "Source list: %1 channels    Destination list: %2 channels    Selected: %3",
+    "Encrypted",
+    "Free to air",
 };
 
 std::array<QString, kProgramTextCount> &CurrentTexts()

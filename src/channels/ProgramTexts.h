@@ -27,8 +27,10 @@ enum class TProgramText {
     LaterButton,
     RecentListMissing,
     StatusCounts,
+    Encrypted,
+    FreeToAir,
 };
-inline constexpr int kProgramTextCount = static_cast<int>(TProgramText::StatusCounts) + 1;
+inline constexpr int kProgramTextCount = static_cast<int>(TProgramText::FreeToAir) + 1;
 
 QString ProgramText(TProgramText id);
 void SetProgramText(TProgramText id, const QString &text);

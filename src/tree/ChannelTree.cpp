@@ -473,6 +473,7 @@ QVariant ChannelTree::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole: return treeSourceGetText(*node);
     case IconIndexRole: return treeSourceGetImageIndex(*node, node == m_focused);
+    case Qt::ToolTipRole: return NodeToolTip(*node);
     default: return QVariant();
     }
 }

@@ -17,3 +17,9 @@ enum TNodeIcon {
 
 QString treeSourceGetText(const TNode &node);
 int treeSourceGetImageIndex(const TNode &node, bool focused);
+
+// A channel's tuning as its tool tip shows it: the satellite position,
+// frequency, polarity and symbol rate, the service and its PIDs, and whether
+// it is encrypted; an audio track's PID and language. Empty for the nodes
+// that hold others.
+QString NodeToolTip(const TNode &node);

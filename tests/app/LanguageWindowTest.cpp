@@ -124,6 +124,8 @@ const char kTemplate[] = "[frmMain]\r\n"
                          "Later=Later\r\n"
                          "RecentListMissing=The list %s is no longer there. It was taken off the recent lists.\r\n"
                          "StatusCounts=Source list: %1 channels    Destination list: %2 channels    Selected: %3\r\n"
+                         "Encrypted=Encrypted\r\n"
+                         "FreeToAir=Free to air\r\n"
                          "\r\n";
 
 TEST_F(LanguageWindowTest, FreshStartWritesTheTemplate)
@@ -272,7 +274,7 @@ TEST(LanguageFiles, ProgramTextKeysComeInTableOrder)
         keys << ProgramTextKey(TProgramText(i));
     EXPECT_EQ(keys.join(QLatin1Char(' ')),
               QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 SelectFile SaveChanges Untitled RestoreCopy Restore Later "
-                             "RecentListMissing StatusCounts"));
+                             "RecentListMissing StatusCounts Encrypted FreeToAir"));
     EXPECT_EQ(LowerAsciiLetters(QStringLiteral("DEUTSCH \u00C4")), QStringLiteral("deutsch \u00C4"));
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 TEST(NodeDisplay, TextIsTheName)
@@ -36,3 +38,38 @@ TEST(NodeDisplay, IconByKindFlagsAndFocus)
 }
 
 } // namespace
+
+TEST(NodeDisplay, ToolTipShowsTheTuning)
+{
+    TNode satellite;
+    satellite.kind = nkVideoChannel;
+    TTuningData &s = satellite.data.Tuning;
+    s.TunerType = 1;
+    s.OrbitalPos = 192;
+    s.Frequency = 11494;
+    s.Polarity = 0;
+    s.Symbolrate = 22000;
+    s.SID = 28006;
+    s.VPID = 101;
+    s.APID = 102;
+    s.Encrypted = kFlagEncrypted;
+    EXPECT_EQ(
+        NodeToolTip(satellite),
+        QStringLiteral(
+            "19.2\u00B0E \u00B7 11494 MHz H \u00B7 SR 22000\nSID 28006 \u00B7 VPID 101 \u00B7 APID 102\nEncrypted"));
+    s.OrbitalPos = 3550; // 5.0 degrees west
+    s.Polarity = 1;
+    s.Encrypted = 0;
+    EXPECT_TRUE(NodeToolTip(satellite).startsWith(QStringLiteral("5.0\u00B0W \u00B7 11494 MHz V")));
+    EXPECT_TRUE(NodeToolTip(satellite).endsWith(QStringLiteral("\nFree to air")));
+
+    TNode track;
+    track.kind = nkAudioTrack;
+    track.data.Tuning.APID = 103;
+    std::memcpy(track.data.Tuning.Language, "deu", 3);
+    EXPECT_EQ(NodeToolTip(track), QStringLiteral("APID 103 \u00B7 deu"));
+
+    TNode category;
+    category.kind = nkVideoCategory;
+    EXPECT_TRUE(NodeToolTip(category).isEmpty());
+}
