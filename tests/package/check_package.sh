@@ -59,7 +59,11 @@ root=$work/root
 dpkg-deb --extract "$deb" "$root"
 version=$(dpkg-deb --field "$deb" Version)
 upstream_version=${version%-*}
-[ -n "$(dpkg-deb --field "$deb" Depends)" ] || fail "no Depends: dpkg-shlibdeps found no libraries"
+# The libraries dpkg-shlibdeps finds, and Qt's SVG plugins, which draw the icons.
+depends=$(dpkg-deb --field "$deb" Depends)
+for package in libqt6core6 libqt6widgets6 libqt6svg6; do
+    [[ $depends =~ (^|, )$package([ ,]|$) ]] || fail "Depends lacks $package: $depends"
+done
 
 desktop-file-validate "$root/usr/share/applications/$id.desktop"
 grep -qx 'Exec=quillane %f' "$root/usr/share/applications/$id.desktop" || fail "the desktop entry does not start quillane"
