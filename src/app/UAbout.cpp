@@ -1,5 +1,6 @@
 #include "app/UAbout.h"
 
+#include "ProgramVersion.h"
 #include "app/AppIcons.h"
 
 #include <QDialog>
@@ -34,7 +35,9 @@ void ShowAbout(QWidget *parent)
     large.setBold(true);
     name->setFont(large);
     name->setStyleSheet(QStringLiteral("color: #1f5fbf"));
-    auto *makers = new QLabel(QStringLiteral("Made by the Quillane developers"), &box);
+    auto *makers = new QLabel(QStringLiteral("Version ") + QLatin1String(kProgramVersion)
+                                  + QStringLiteral("\nMade by the Quillane developers"),
+                              &box);
     auto *notice = new QPlainTextEdit(QString::fromLatin1(kNotice), &box);
     notice->setReadOnly(true);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);

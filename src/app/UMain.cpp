@@ -12,6 +12,7 @@
 #include "channels/CodePages.h"
 #include "channels/FileError.h"
 #include "channels/IniFile.h"
+#include "channels/RegularFile.h"
 #include "tree/ChannelListFile.h"
 #include "tree/EditRules.h"
 #include "tree/MoveNodes.h"
@@ -44,6 +45,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 namespace {
 
@@ -182,8 +185,13 @@ TfrmMain::TfrmMain(const QString &listToOpen, TUserDialogs dialogs, QWidget *par
     showRecentLists();
     m_counts = new QLabel(statusBar());
     statusBar()->addWidget(m_counts);
+    // A list named on the command line that is not there is said so, as a
+    // list the viewer cannot read is.
     if (!listToOpen.isEmpty())
-        run([&] { loadList(listToOpen, m_source); });
+        run([&] {
+            if (loadList(listToOpen, m_source) == TLoadOutcome::Missing)
+                throw SystemFileError(listToOpen, ENOENT);
+        });
     run([this] { BuildLanguageMenu(); });
     SetActivePane(TPane::Destination);
 }

@@ -114,4 +114,24 @@ TEST_F(DesktopWindowTest, EscClosesTheSearchStripAndCtrlQQuits)
     EXPECT_FALSE(window.isVisible()) << "nothing unsaved: it closes without a question";
 }
 
+TEST_F(DesktopWindowTest, AListNamedAtStartThatCannotBeOpenedIsSaidSo)
+{
+    const struct {
+        QString list;
+        QStringList messages;
+        QStringList errors;
+    } cases[] = {
+        {files.path("missing.dat"), {}, {files.path("missing.dat") + QStringLiteral(": No such file or directory")}},
+        {files.write("bad.dat", "not a channel list"), {QStringLiteral("Wrong Channelfile")}, {}},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        errors.clear();
+        TfrmMain &window = Window(c.list);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_TRUE(window.sourceTree().isEmpty());
+    }
+}
+
 } // namespace
