@@ -132,7 +132,7 @@ bool IsWritableFolder(const QString &folder)
 
 QString UserConfigFolder()
 {
-    const QString own =
+    QString own =
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quillane/");
     QDir().mkpath(own);
     return own;
