@@ -189,8 +189,11 @@ TfrmMain::TfrmMain(const QString &listToOpen, TUserDialogs dialogs, QWidget *par
     // list the viewer cannot read is.
     if (!listToOpen.isEmpty())
         run([&] {
-            if (loadList(listToOpen, m_source) == TLoadOutcome::Missing)
+            const TLoadOutcome outcome = loadList(listToOpen, m_source);
+            if (outcome == TLoadOutcome::Missing)
                 throw SystemFileError(listToOpen, ENOENT);
+            if (outcome == TLoadOutcome::Loaded)
+                rememberList(listToOpen, false);
         });
     run([this] { BuildLanguageMenu(); });
     SetActivePane(TPane::Destination);

@@ -114,15 +114,21 @@ TEST_F(DesktopWindowTest, EscClosesTheSearchStripAndCtrlQQuits)
     EXPECT_FALSE(window.isVisible()) << "nothing unsaved: it closes without a question";
 }
 
-TEST_F(DesktopWindowTest, AListNamedAtStartThatCannotBeOpenedIsSaidSo)
+TEST_F(DesktopWindowTest, AListNamedAtStartIsOpenedOrWhyNotIsSaid)
 {
+    const QString good = files.write("good.dat", BinaryListBytes({SatChannel("A", "B", "C")}));
     const struct {
         QString list;
         QStringList messages;
         QStringList errors;
+        bool opened;
     } cases[] = {
-        {files.path("missing.dat"), {}, {files.path("missing.dat") + QStringLiteral(": No such file or directory")}},
-        {files.write("bad.dat", "not a channel list"), {QStringLiteral("Wrong Channelfile")}, {}},
+        {files.path("missing.dat"),
+         {},
+         {files.path("missing.dat") + QStringLiteral(": No such file or directory")},
+         false},
+        {files.write("bad.dat", "not a channel list"), {QStringLiteral("Wrong Channelfile")}, {}, false},
+        {good, {}, {}, true},
     };
     for (const auto &c : cases) {
         messages.clear();
@@ -130,7 +136,10 @@ TEST_F(DesktopWindowTest, AListNamedAtStartThatCannotBeOpenedIsSaidSo)
         TfrmMain &window = Window(c.list);
         EXPECT_EQ(messages, c.messages);
         EXPECT_EQ(errors, c.errors);
-        EXPECT_TRUE(window.sourceTree().isEmpty());
+        EXPECT_EQ(!window.sourceTree().isEmpty(), c.opened);
+        EXPECT_EQ(!window.recentLists().lists().empty() && window.recentLists().lists().front().path == c.list,
+                  c.opened)
+            << "an opened list is one of the recent lists, and the dialogs start in its folder";
     }
 }
 
