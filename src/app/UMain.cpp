@@ -959,6 +959,12 @@ void TfrmMain::ApplyLanguageFile(const QString &path, bool exists)
     QDir().mkpath(QFileInfo(path).absolutePath());
     TIniFile file(path);
     TranslateForm(TTranslatedForm{this, m_components}, file);
+    // The pane titles start with the pane's name, which the new texts name anew.
+    const std::pair<TPaneTitle *, TProgramText> titles[] = {{lblLeft, TProgramText::SourceList},
+                                                            {lblRight, TProgramText::DestinationList}};
+    std::vector<QString> previousNames;
+    for (const auto &[title, name] : titles)
+        previousNames.push_back(ProgramText(name));
     const QString strings = QStringLiteral("Strings");
     for (int i = 0; i < kProgramTextCount; ++i) {
         const auto text = TProgramText(i);
@@ -966,6 +972,11 @@ void TfrmMain::ApplyLanguageFile(const QString &path, bool exists)
             SetProgramText(text, file.value(strings, ProgramTextKey(text), ProgramText(text)));
         else
             file.setValue(strings, ProgramTextKey(text), ProgramText(text));
+    }
+    for (size_t i = 0; i < std::size(titles); ++i) {
+        const auto &[title, name] = titles[i];
+        if (title->text().startsWith(previousNames[i]))
+            title->setText(ProgramText(name) + title->text().mid(previousNames[i].size()));
     }
     MainMenu->adjustSize(); // the menu's buttons take their new captions
     if (!file.isChanged())

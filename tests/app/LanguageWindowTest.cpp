@@ -230,6 +230,22 @@ TEST_F(LanguageWindowTest, SwitchingFromTheMenuKeepsWhatTheNewFileLacks)
     EXPECT_TRUE(errors.isEmpty());
 }
 
+TEST_F(LanguageWindowTest, SwitchingFromTheMenuNamesThePanesAnew)
+{
+    writeLanguage("Deutsch.lng", "[frmMain]\r\n\r\n[Strings]\r\n6=Zielliste\r\n7=Quellliste\r\n");
+    TfrmMain &window = Window();
+    const QString list = files.write("list.dat", BinaryListBytes({SatChannel("A", "B", "C")}));
+    openAnswers = {list};
+    Trigger(window.acOpen);
+    ASSERT_EQ(Text(window.lblLeft), "Source Channellist: " + list.toStdString());
+    for (QAction *item : window.mnuLanguage->actions()) {
+        if (item->text() == QLatin1String("Deutsch"))
+            item->trigger();
+    }
+    EXPECT_EQ(Text(window.lblLeft), "Quellliste: " + list.toStdString()) << "the list's name stays";
+    EXPECT_EQ(Text(window.lblRight), "Zielliste");
+}
+
 TEST_F(LanguageWindowTest, TheMenuAndTheStartFindAFileInAnyLetterCase)
 {
     writeLanguage("Deutsch.LNG", "[frmMain]\r\nacNew.Caption=&Neu\r\n\r\n[Strings]\r\n1=Neue Wurzel\r\n");
