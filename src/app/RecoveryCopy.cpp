@@ -41,7 +41,12 @@ TRecoveryCopy::TRecoveryCopy(const ChannelTree &list, QString folder, std::funct
     connect(&list, &QAbstractItemModel::rowsAboutToBeInserted, this, changed);
     connect(&list, &QAbstractItemModel::rowsAboutToBeRemoved, this, changed);
     connect(&list, &QAbstractItemModel::rowsAboutToBeMoved, this, changed);
-    connect(&list, &QAbstractItemModel::dataChanged, this, changed);
+    // A changed name changes the copy; a focus drawn anew does not.
+    connect(&list, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                    listChanged();
+            });
 }
 
 TRecoveryCopy::~TRecoveryCopy()

@@ -565,10 +565,9 @@ void TfrmMain::showTitle()
 QString TfrmMain::statusText() const
 {
     const QLocale locale;
-    const ChannelTree &active = IsDestinationActive() ? m_destination : m_source;
     return ProgramText(TProgramText::StatusCounts)
         .arg(locale.toString(m_source.channelCount()), locale.toString(m_destination.channelCount()),
-             locale.toString(active.selectedCount()));
+             locale.toString(activeTree().selectedCount()));
 }
 
 void TfrmMain::offerRecoveryCopies()
@@ -606,8 +605,7 @@ bool TfrmMain::restoreCopy(const TLeftOverCopy &copy)
     m_recovery.restored(copy);
     m_history.destinationRestored();
     m_destinationFileName = copy.listName;
-    lblRight->setText(copy.listName.isEmpty() ? ProgramText(TProgramText::DestinationList)
-                                              : TitleWithPath(TProgramText::DestinationList, copy.listName));
+    showDestinationTitle();
     scheduleUpdate();
     return true;
 }
@@ -712,7 +710,14 @@ void TfrmMain::acNewExecute()
     m_history.forget(m_destination);
     FindOrAddRoot(WideToAnsi(ProgramText(TProgramText::NewRoot)), m_destination);
     m_destinationFileName.clear();
-    lblRight->setText(ProgramText(TProgramText::DestinationList));
+    showDestinationTitle();
+}
+
+void TfrmMain::showDestinationTitle()
+{
+    lblRight->setText(m_destinationFileName.isEmpty()
+                          ? ProgramText(TProgramText::DestinationList)
+                          : TitleWithPath(TProgramText::DestinationList, m_destinationFileName));
 }
 
 QString TfrmMain::askListToOpen(TProgramText pane)
@@ -768,7 +773,7 @@ void TfrmMain::openDestination(const QString &path)
     if (loadList(path, m_destination) == TLoadOutcome::Loaded)
         rememberList(path, true);
     m_destinationFileName = path;
-    lblRight->setText(TitleWithPath(TProgramText::DestinationList, path));
+    showDestinationTitle();
 }
 
 void TfrmMain::rememberList(const QString &path, bool destination)
@@ -834,7 +839,7 @@ bool TfrmMain::saveAs()
         return false;
     m_destinationFileName = name;
     SaveDestination(name);
-    lblRight->setText(TitleWithPath(TProgramText::DestinationList, name));
+    showDestinationTitle();
     return true;
 }
 

@@ -172,6 +172,7 @@ private:
     // is stored or the stored name is not a plain file name.
     QString storedLanguage() const;
     ChannelTree &activeTree() { return IsDestinationActive() ? m_destination : m_source; }
+    const ChannelTree &activeTree() const { return IsDestinationActive() ? m_destination : m_source; }
     ChannelTree &otherTree() { return IsDestinationActive() ? m_source : m_destination; }
     // Drops the marks of the pending cut.
     void endCut();
@@ -190,6 +191,8 @@ private:
     // The title: the caption alone, or with the destination file while it
     // holds unsaved changes.
     void showTitle();
+    // The destination pane's title: its name, with the list's file when it has one.
+    void showDestinationTitle();
     // Loads a copy left behind into the destination list, as its unsaved
     // changes; false when it could not be read.
     bool restoreCopy(const TLeftOverCopy &copy);

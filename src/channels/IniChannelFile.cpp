@@ -187,9 +187,7 @@ void AppendChannelField(QByteArray &out, const TChannelRecord &record, TChannelF
     case TChannelField::Root: return AppendText(out, record.Root.view());
     case TChannelField::Name: return AppendText(out, record.Name.view());
     case TChannelField::Category: return AppendText(out, record.Category.view());
-    case TChannelField::Language:
-        return AppendText(
-            out, QByteArrayView(tuning.Language, qsizetype(qstrnlen(tuning.Language, sizeof tuning.Language))));
+    case TChannelField::Language: return AppendText(out, LanguageBytes(tuning.Language));
     case TChannelField::Polarity:
         if (tuning.TunerType == 1)
             return out.append(tuning.Polarity != 0 ? 'v' : 'h'), void();

@@ -134,6 +134,11 @@ void UpdatePidFlags(TTuningData &tuning);
 
 // Fills the three language bytes with the first characters of the text, zero-padded.
 void SetLanguage(QByteArrayView text, char (&language)[3]);
+// The language bytes up to the first zero.
+inline QByteArrayView LanguageBytes(const char (&language)[3])
+{
+    return QByteArrayView(language, qsizetype(qstrnlen(language, sizeof language)));
+}
 
 // Stores a name in Name; what does not fit flows into the spare bytes behind
 // the texts of Root and then Category. Root and Category must hold their texts.

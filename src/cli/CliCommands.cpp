@@ -37,7 +37,7 @@ const char *KindWord(TNodeKind kind)
 
 QString LanguageText(const TTuningData &tuning)
 {
-    return QString::fromLatin1(tuning.Language, qsizetype(qstrnlen(tuning.Language, sizeof tuning.Language)));
+    return QString::fromLatin1(LanguageBytes(tuning.Language));
 }
 
 QString PolarityText(const TTuningData &tuning)

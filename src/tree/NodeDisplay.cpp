@@ -47,8 +47,7 @@ QString NodeToolTip(const TNode &node)
     const QString encryption =
         ProgramText(t.Encrypted & kFlagEncrypted ? TProgramText::Encrypted : TProgramText::FreeToAir);
     if (node.kind == nkAudioTrack) {
-        const QString language =
-            QString::fromLatin1(t.Language, qsizetype(qstrnlen(t.Language, sizeof t.Language))).trimmed();
+        const QString language = QString::fromLatin1(LanguageBytes(t.Language)).trimmed();
         return QStringLiteral("APID %1").arg(t.APID)
             + (language.isEmpty() ? QString() : QStringLiteral(" \u00B7 ") + language);
     }

@@ -91,29 +91,30 @@ protected:
             return yes;
         };
         dialogs.askSaveChanges = [this](QWidget *, const QString &, const QString &text) {
-            saveChangesQuestions << text;
-            if (saveChangesAnswers.empty()) {
-                ADD_FAILURE() << "an unexpected question: " << text.toStdString();
-                return TSaveChanges::Cancel;
-            }
-            const TSaveChanges answer = saveChangesAnswers.front();
-            saveChangesAnswers.pop_front();
-            return answer;
+            return Answer(saveChangesQuestions, saveChangesAnswers, text, TSaveChanges::Cancel);
         };
         dialogs.askRestoreCopy = [this](QWidget *, const QString &, const QString &text) {
-            restoreQuestions << text;
-            if (restoreAnswers.empty()) {
-                ADD_FAILURE() << "an unexpected offer: " << text.toStdString();
-                return TRestoreCopy::Later;
-            }
-            const TRestoreCopy answer = restoreAnswers.front();
-            restoreAnswers.pop_front();
-            return answer;
+            return Answer(restoreQuestions, restoreAnswers, text, TRestoreCopy::Later);
         };
         m_window = std::make_unique<TfrmMain>(listToOpen, dialogs);
         m_window->show();
         m_window->runUpdateHandlers();
         return *m_window;
+    }
+
+    // The next answer given in advance to a question, which is noted; a
+    // question with no answer left fails the test and is closed (`closed`).
+    template <typename TAnswer>
+    static TAnswer Answer(QStringList &asked, std::deque<TAnswer> &answers, const QString &text, TAnswer closed)
+    {
+        asked << text;
+        if (answers.empty()) {
+            ADD_FAILURE() << "an unexpected question: " << text.toStdString();
+            return closed;
+        }
+        const TAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
     }
 
     // The window goes as in a crash: no question, nothing saved or removed.
