@@ -70,12 +70,12 @@ QString DestinationPath(int channels)
     return path;
 }
 
-QPoint RowCentre(const QTreeView &view, const QModelIndex &index)
+QPoint RowCentre(const QAbstractItemView &view, const QModelIndex &index)
 {
     return view.visualRect(index).center();
 }
 
-void Click(QTreeView &view, const QModelIndex &index, Qt::KeyboardModifiers modifiers = {})
+void Click(QAbstractItemView &view, const QModelIndex &index, Qt::KeyboardModifiers modifiers = {})
 {
     QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers, RowCentre(view, index));
 }

@@ -11,9 +11,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -129,14 +131,30 @@ private:
     ChannelTreeView *m_view;
 };
 
-ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QTreeView(parent), m_tree(tree)
+ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QAbstractItemView(parent), m_tree(tree)
 {
     // Before the selection model hears of it, which the model's setting up
     // in showModel connects.
     connect(tree, &QAbstractItemModel::layoutAboutToBeChanged, this, &ChannelTreeView::letGoOfSelection);
+    // A node inserted, removed or moved changes the rows in place; anything
+    // more has them read again, after the change: nothing reads them inside
+    // a layout change, whose gaps no walk may meet.
+    connect(tree, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &holder, int first, int last) { rowsLeaving(holder, first, last, false); });
+    connect(tree, &QAbstractItemModel::rowsAboutToBeMoved, this,
+            [this](const QModelIndex &holder, int first, int last) { rowsLeaving(holder, first, last, true); });
+    connect(tree, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &holder, int first, int last) {
+        std::vector<TNode *> inserted;
+        for (int row = first; row <= last; ++row)
+            inserted.push_back(holderAt(holder)->child(row));
+        rowsArriving(inserted);
+    });
+    connect(tree, &QAbstractItemModel::rowsMoved, this, [this] { rowsArriving(std::exchange(m_moving, {})); });
+    auto aboutToChange = [this] { m_rowsChanged = true; };
+    connect(tree, &QAbstractItemModel::layoutAboutToBeChanged, this, aboutToChange);
+    connect(tree, &QAbstractItemModel::modelAboutToBeReset, this, aboutToChange);
+    connect(tree, &QAbstractItemModel::layoutChanged, this, &ChannelTreeView::rowsChanged);
     showModel(tree);
-    setHeaderHidden(true);
-    setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setItemDelegate(new NodeIconDelegate(this));
     setIconSize(QSize(16, 16));
@@ -148,29 +166,15 @@ ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QTreeView
 
     connect(tree, &ChannelTree::nodeSelectionChanged, this, &ChannelTreeView::mirrorNode);
     connect(tree, &ChannelTree::selectionReset, this, &ChannelTreeView::mirrorSelection);
-    connect(tree, &ChannelTree::nodesArrived, this, &ChannelTreeView::showArrived);
+    // Arrived nodes come expanded as they were; the rows are read anew.
+    connect(tree, &ChannelTree::nodesArrived, this, &ChannelTreeView::rowsChanged);
     connect(tree, &ChannelTree::focusedNodeChanged, this, [this] {
         if (!m_mirroring && !m_tree->isUpdating())
             mirrorFocus();
     });
-    connect(tree, &ChannelTree::nodeExpanded, this, [this](TNode *node) { setExpanded(viewIndex(node), true); });
-    connect(tree, &ChannelTree::expansionReset, this, [this] {
-        TFlagGuard guard(m_mirroringExpansion); // the list holds the states being shown
-        collapseAll();
-        // The rows are laid out once, at the next pass of the event loop,
-        // instead of once for each node opened.
-        scheduleDelayedItemsLayout();
-        mirrorExpansion();
-    });
+    connect(tree, &ChannelTree::nodeExpanded, this, &ChannelTreeView::rowsChanged);
+    connect(tree, &ChannelTree::expansionReset, this, &ChannelTreeView::rowsChanged);
     connect(tree, &ChannelTree::cutMarksChanged, viewport(), qOverload<>(&QWidget::update));
-    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
-        if (!m_mirroringExpansion)
-            m_tree->setExpanded(nodeAt(index), true);
-    });
-    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
-        if (!m_mirroringExpansion)
-            m_tree->setExpanded(nodeAt(index), false);
-    });
 }
 
 void ChannelTreeView::renameFocusedNode()
@@ -203,7 +207,10 @@ void ChannelTreeView::showModel(QAbstractItemModel *model)
     delete selectionModel(); // the one the view made for the model
     setSelectionModel(new TOneLevelSelectionModel(model, this));
     delete previous; // a view leaves the old one to its owner
-    m_shownReset = connect(model, &QAbstractItemModel::modelReset, this, &ChannelTreeView::mirrorAll);
+    m_shownReset = connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        rowsChanged();
+        mirrorAll();
+    });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ChannelTreeView::takeUserSelection);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         if (!m_mirroring)
@@ -227,6 +234,7 @@ void ChannelTreeView::setHidingNodes(bool hiding)
         delete m_visible; // unshown, it would still follow every change of the list
         m_visible = nullptr;
     }
+    rowsChanged();
     mirrorAll();
 }
 
@@ -243,7 +251,6 @@ QModelIndex ChannelTreeView::viewIndex(const TNode *node) const
 
 void ChannelTreeView::mirrorAll()
 {
-    mirrorExpansion();
     mirrorSelection();
     mirrorFocus();
 }
@@ -286,7 +293,13 @@ void ChannelTreeView::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
-    QTreeView::keyPressEvent(event);
+    const QModelIndex current = currentIndex();
+    if ((event->key() == Qt::Key_Plus || event->key() == Qt::Key_Minus) && current.isValid() && !isEditing()) {
+        setExpanded(current, event->key() == Qt::Key_Plus);
+        event->accept();
+        return;
+    }
+    QAbstractItemView::keyPressEvent(event);
 }
 
 void ChannelTreeView::startDrag(Qt::DropActions)
@@ -339,7 +352,7 @@ void ChannelTreeView::dragEnterEvent(QDragEnterEvent *event)
 
 void ChannelTreeView::dragMoveEvent(QDragMoveEvent *event)
 {
-    QTreeView::dragMoveEvent(event); // scrolling near the edges
+    QAbstractItemView::dragMoveEvent(event); // scrolling near the edges
     ChannelTree *from = nullptr;
     TNode *target = nullptr;
     event->setDropAction(Qt::MoveAction);
@@ -354,7 +367,7 @@ void ChannelTreeView::dragMoveEvent(QDragMoveEvent *event)
 
 void ChannelTreeView::dragLeaveEvent(QDragLeaveEvent *event)
 {
-    QTreeView::dragLeaveEvent(event);
+    QAbstractItemView::dragLeaveEvent(event);
     showDropTarget(false, nullptr);
 }
 
@@ -369,11 +382,51 @@ void ChannelTreeView::showDropTarget(bool shown, TNode *target)
 
 void ChannelTreeView::paintEvent(QPaintEvent *event)
 {
-    QTreeView::paintEvent(event);
-    if (m_hasDropTarget && !m_dropTarget) { // the top level: the whole list
-        QPainter painter(viewport());
+    const TRowLayout &shown = rows();
+    QPainter painter(viewport());
+    const int height = rowHeight();
+    const int first = std::max(0, (event->rect().top() + verticalOffset()) / height);
+    const int last = std::min(shown.count() - 1, (event->rect().bottom() + verticalOffset()) / height);
+    QStyleOptionViewItem base;
+    initViewItemOption(&base);
+    for (int row = first; row <= last; ++row)
+        paintRow(painter, base, row);
+    if (m_hasDropTarget && !m_dropTarget) // the top level: the whole list
         DrawDropFrame(&painter, viewport()->rect().adjusted(0, 0, -1, -1), palette());
-    }
+}
+
+void ChannelTreeView::paintRow(QPainter &painter, const QStyleOptionViewItem &base, int row)
+{
+    TNode *node = m_rows.node(row);
+    const QModelIndex index = viewIndex(node);
+    const int indent = indentation();
+    const int depth = m_rows.depth(row);
+    const int top = row * rowHeight() - verticalOffset();
+    const bool selected = node->isSelected();
+
+    QStyleOption expander;
+    expander.initFrom(this);
+    expander.rect = QRect(depth * indent, top, indent, rowHeight());
+    expander.state = QStyle::State_Item;
+    if (m_rows.hasShownChildren(node))
+        expander.state |= QStyle::State_Children;
+    if (node->isExpanded())
+        expander.state |= QStyle::State_Open;
+    if (node->nextSibling())
+        expander.state |= QStyle::State_Sibling;
+    if (selected && style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, &base, this))
+        painter.fillRect(expander.rect, base.palette.brush(QPalette::Highlight));
+    style()->drawPrimitive(QStyle::PE_IndicatorBranch, &expander, &painter, this);
+
+    QStyleOptionViewItem option = base;
+    option.rect = QRect((depth + 1) * indent, top, viewport()->width() - (depth + 1) * indent, rowHeight());
+    if (selected)
+        option.state |= QStyle::State_Selected;
+    if (index == currentIndex() && hasFocus())
+        option.state |= QStyle::State_HasFocus;
+    if (!(index.flags() & Qt::ItemIsEnabled))
+        option.state &= ~QStyle::State_Enabled;
+    itemDelegateForIndex(index)->paint(&painter, option, index);
 }
 
 void ChannelTreeView::dropEvent(QDropEvent *event)
@@ -404,17 +457,7 @@ void ChannelTreeView::runEdit(TViewEdit edit, const std::function<void()> &chang
 
 void ChannelTreeView::commitData(QWidget *editor)
 {
-    runEdit(TViewEdit::Rename, [&] { QTreeView::commitData(editor); });
-}
-
-void ChannelTreeView::showArrived(const std::vector<TNode *> &nodes)
-{
-    for (TNode *top : nodes) {
-        for (TNode *node = top; node; node = node->nextInTreeOrder(top)) {
-            if (node->isExpanded())
-                setExpanded(viewIndex(node), true);
-        }
-    }
+    runEdit(TViewEdit::Rename, [&] { QAbstractItemView::commitData(editor); });
 }
 
 void ChannelTreeView::mousePressEvent(QMouseEvent *event)
@@ -422,7 +465,266 @@ void ChannelTreeView::mousePressEvent(QMouseEvent *event)
     Q_EMIT mousePressed();
     if (event->button() == Qt::RightButton && !m_rightClickSelects)
         return;
-    QTreeView::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && toggleExpanderAt(event->position().toPoint()))
+        return;
+    QAbstractItemView::mousePressEvent(event);
+}
+
+void ChannelTreeView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPoint position = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && toggleExpanderAt(position))
+        return; // a second click on the expander is one more toggle
+    const QPersistentModelIndex index = indexAt(position);
+    QAbstractItemView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && index.isValid() && !isEditing())
+        setExpanded(index, !isExpanded(index));
+}
+
+bool ChannelTreeView::toggleExpanderAt(const QPoint &position)
+{
+    const int row = rowAtY(position.y());
+    if (row < 0)
+        return false;
+    const int left = m_rows.depth(row) * indentation();
+    TNode *node = m_rows.node(row);
+    if (position.x() < left || position.x() >= left + indentation() || !m_rows.hasShownChildren(node))
+        return false;
+    setExpanded(viewIndex(node), !node->isExpanded());
+    return true;
+}
+
+bool ChannelTreeView::isExpanded(const QModelIndex &index) const
+{
+    const TNode *node = nodeAt(index);
+    return node && node->isExpanded();
+}
+
+void ChannelTreeView::setExpanded(const QModelIndex &index, bool expanded)
+{
+    TNode *node = nodeAt(index);
+    if (!node || node->isExpanded() == expanded)
+        return;
+    m_tree->setExpanded(node, expanded);
+    rowsChanged();
+}
+
+TNode *ChannelTreeView::holderAt(const QModelIndex &parent) const
+{
+    return parent.isValid() ? m_tree->nodeAt(parent) : m_tree->invisibleRoot();
+}
+
+void ChannelTreeView::rowsLeaving(const QModelIndex &parent, int first, int last, bool comingBack)
+{
+    m_moving.clear();
+    if (m_rowsChanged || isHidingNodes()) {
+        rowsChanged(); // read anew in any case; the hidden nodes' model is reset
+        return;
+    }
+    for (int row = first; row <= last; ++row) {
+        TNode *node = holderAt(parent)->child(row);
+        m_rows.nodeLeaving(node);
+        if (comingBack)
+            m_moving.push_back(node);
+    }
+    updateGeometries();
+    viewport()->update();
+}
+
+void ChannelTreeView::rowsArriving(const std::vector<TNode *> &nodes)
+{
+    if (m_rowsChanged || isHidingNodes()) {
+        rowsChanged();
+        return;
+    }
+    for (TNode *node : nodes)
+        m_rows.nodeArrived(node);
+    updateGeometries();
+    viewport()->update();
+}
+
+void ChannelTreeView::rowsChanged()
+{
+    m_rowsChanged = true;
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+}
+
+const TRowLayout &ChannelTreeView::rows() const
+{
+    if (m_rowsChanged) {
+        m_rowsChanged = false;
+        m_rows.rebuild(*m_tree, isHidingNodes());
+        m_rowHeight = 0; // the first row may be another
+        // The scroll range follows at once, for a scroll to a row that came.
+        const_cast<ChannelTreeView *>(this)->updateGeometries();
+    }
+    return m_rows;
+}
+
+int ChannelTreeView::rowHeight() const
+{
+    if (m_rowHeight == 0) {
+        // Every row is as high as the first; a row with text and icon stands
+        // for it while the list is empty.
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const QModelIndex sample = m_rows.count() > 0 ? viewIndex(m_rows.node(0)) : QModelIndex();
+        const int hint = sample.isValid() ? itemDelegateForIndex(sample)->sizeHint(option, sample).height() : 0;
+        m_rowHeight = std::max({hint, option.fontMetrics.height() + 2, iconSize().height() + 2});
+    }
+    return m_rowHeight;
+}
+
+int ChannelTreeView::rowAtY(int y) const
+{
+    const int content = y + verticalOffset();
+    if (content < 0)
+        return -1;
+    const int row = content / rowHeight();
+    return row < rows().count() ? row : -1;
+}
+
+int ChannelTreeView::indentation() const
+{
+    return style()->pixelMetric(QStyle::PM_TreeViewIndentation, nullptr, this);
+}
+
+void ChannelTreeView::changeEvent(QEvent *event)
+{
+    QAbstractItemView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        rowsChanged(); // rows take another height
+}
+
+int ChannelTreeView::verticalOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+void ChannelTreeView::scrollContentsBy(int dx, int dy)
+{
+    // The rows on screen move, an editor open among them too; only the rows
+    // that come into view are painted.
+    scrollDirtyRegion(dx, dy);
+    viewport()->scroll(dx, dy);
+}
+
+void ChannelTreeView::doItemsLayout()
+{
+    rows();
+    QAbstractItemView::doItemsLayout();
+}
+
+void ChannelTreeView::updateGeometries()
+{
+    const int page = viewport()->height();
+    verticalScrollBar()->setSingleStep(rowHeight());
+    verticalScrollBar()->setPageStep(page);
+    verticalScrollBar()->setRange(0, std::max(0, m_rows.count() * rowHeight() - page));
+    horizontalScrollBar()->setRange(0, 0);
+    QAbstractItemView::updateGeometries();
+}
+
+QRect ChannelTreeView::visualRect(const QModelIndex &index) const
+{
+    if (index.model() != model())
+        return QRect(); // such as where a selection began, in the model shown before
+    const int row = rows().rowOf(nodeAt(index));
+    if (row < 0)
+        return QRect();
+    const int left = (m_rows.depth(row) + 1) * indentation();
+    return QRect(left, row * rowHeight() - verticalOffset(), std::max(0, viewport()->width() - left), rowHeight());
+}
+
+QModelIndex ChannelTreeView::indexAt(const QPoint &point) const
+{
+    const int row = rowAtY(point.y());
+    return row < 0 ? QModelIndex() : viewIndex(m_rows.node(row));
+}
+
+QRegion ChannelTreeView::visualRegionForSelection(const QItemSelection &) const
+{
+    // Repainting the rows on screen costs less than finding those of a
+    // selection of a million ranges.
+    return viewport()->rect();
+}
+
+void ChannelTreeView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    TNode *node = index.model() == model() ? nodeAt(index) : nullptr;
+    if (!node)
+        return;
+    // A row is shown by opening its parents first, as the user would.
+    if (state() == NoState) {
+        for (TNode *up = node->parent(); up; up = up->parent()) {
+            if (!up->isExpanded()) {
+                m_tree->setExpanded(up, true);
+                rowsChanged();
+            }
+        }
+    }
+    const int row = rows().rowOf(node);
+    if (row < 0)
+        return;
+    const int top = row * rowHeight();
+    const int page = viewport()->height();
+    const int offset = verticalOffset();
+    int value = offset;
+    switch (hint) {
+    case EnsureVisible:
+        if (top < offset)
+            value = top;
+        else if (top + rowHeight() > offset + page)
+            value = top + rowHeight() - page;
+        break;
+    case PositionAtTop: value = top; break;
+    case PositionAtBottom: value = top + rowHeight() - page; break;
+    case PositionAtCenter: value = top - (page - rowHeight()) / 2; break;
+    }
+    verticalScrollBar()->setValue(value);
+}
+
+QModelIndex ChannelTreeView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
+{
+    const TRowLayout &shown = rows();
+    if (shown.count() == 0)
+        return QModelIndex();
+    const QModelIndex current = currentIndex();
+    const int row = shown.rowOf(nodeAt(current));
+    if (row < 0)
+        return viewIndex(shown.node(0));
+    const int page = std::max(1, viewport()->height() / rowHeight() - 1);
+    TNode *node = shown.node(row);
+    int to = row;
+    switch (cursorAction) {
+    case MoveUp:
+    case MovePrevious: to = row - 1; break;
+    case MoveDown:
+    case MoveNext: to = row + 1; break;
+    case MovePageUp: to = row - page; break;
+    case MovePageDown: to = row + page; break;
+    case MoveHome: to = 0; break;
+    case MoveEnd: to = shown.count() - 1; break;
+    case MoveLeft:
+        // Closes an open node, else goes to its parent.
+        if (node->isExpanded() && shown.hasShownChildren(node)) {
+            setExpanded(current, false);
+            return current;
+        }
+        return node->parent() ? viewIndex(node->parent()) : current;
+    case MoveRight:
+        // Opens a closed node, else goes to its first child.
+        if (!shown.hasShownChildren(node))
+            return current;
+        if (!node->isExpanded()) {
+            setExpanded(current, true);
+            return current;
+        }
+        to = row + 1;
+        break;
+    }
+    return viewIndex(rows().node(std::clamp(to, 0, rows().count() - 1)));
 }
 
 void ChannelTreeView::mirrorNode(TNode *node, bool selected)
@@ -487,22 +789,12 @@ void ChannelTreeView::mirrorSelection()
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
-void ChannelTreeView::mirrorExpansion()
-{
-    for (TNode *node = m_tree->firstTopLevel(); node;) {
-        if (node->isExpanded())
-            setExpanded(viewIndex(node), true);
-        // Audio tracks hold nothing to expand.
-        node = IsChannelKind(node->kind) ? node->nextAfterSubtree() : node->nextInTreeOrder();
-    }
-}
-
 void ChannelTreeView::selectAll()
 {
     SelectShownLevel(*m_tree);
 }
 
-// The rows from the rectangle's top row to its bottom row, as QTreeView takes
+// The rows from the rectangle's top row to its bottom row, as a tree view takes
 // them, but only those on the focused node's level, found without visiting
 // every row between (a million of them for Shift+End from the first row).
 void ChannelTreeView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
@@ -510,27 +802,39 @@ void ChannelTreeView::setSelection(const QRect &rect, QItemSelectionModel::Selec
     const int level = focusedLevel();
     QModelIndex first = indexAt(QPoint(std::min(rect.left(), rect.right()), std::min(rect.top(), rect.bottom())));
     QModelIndex last = indexAt(QPoint(std::max(rect.left(), rect.right()), std::max(rect.top(), rect.bottom())));
-    if (level < 0 || !(command & QItemSelectionModel::Select) || (!first.isValid() && !last.isValid())) {
-        QTreeView::setSelection(rect, command);
-        keepToOneLevel();
+    if (!first.isValid() && !last.isValid()) {
+        if (command & QItemSelectionModel::Clear)
+            selectionModel()->clearSelection();
         return;
     }
     if (!first.isValid())
-        first = model()->index(0, 0);
+        first = viewIndex(rows().node(0));
     if (!last.isValid())
-        last = lastShownRow();
+        last = viewIndex(rows().node(rows().count() - 1));
+    if (level < 0 || !(command & QItemSelectionModel::Select)) {
+        selectionModel()->select(rowsBetween(rows().rowOf(nodeAt(first)), rows().rowOf(nodeAt(last))), command);
+        keepToOneLevel();
+        return;
+    }
     const QItemSelection rows =
         ShownRowsOnLevel(*model(), first, last, level, [this](const QModelIndex &index) { return isExpanded(index); });
     selectionModel()->select(rows, command);
     keepToOneLevel();
 }
 
-QModelIndex ChannelTreeView::lastShownRow() const
+QItemSelection ChannelTreeView::rowsBetween(int first, int last) const
 {
-    QModelIndex last;
-    for (int count = model()->rowCount(); count > 0; count = isExpanded(last) ? model()->rowCount(last) : 0)
-        last = model()->index(count - 1, 0, last);
-    return last;
+    QItemSelection selection;
+    for (int row = first; row <= last;) {
+        // A run of siblings, one after the other in the view.
+        const TNode *start = m_rows.node(row);
+        int end = row;
+        while (end < last && m_rows.node(end + 1) == m_rows.node(end)->nextSibling())
+            ++end;
+        selection.select(viewIndex(start), viewIndex(m_rows.node(end)));
+        row = end + 1;
+    }
+    return selection;
 }
 
 void ChannelTreeView::takeUserSelection(const QItemSelection &selected, const QItemSelection &deselected)

@@ -1,12 +1,16 @@
 #pragma once
 // A tree view of one channel list. The list's nodes hold the truth of what is
 // selected, focused and expanded; the view mirrors it and reports the user's
-// changes back, each in proportion to what changed.
+// changes back, each in proportion to what changed. It draws the tree itself
+// from the rows its layout reads off the nodes in one walk: a tree view that
+// keeps rows of its own would lay all of them out anew for each row inserted
+// or removed.
 
 #include "tree/ChannelTree.h"
+#include "tree/RowLayout.h"
 
+#include <QAbstractItemView>
 #include <QMimeData>
-#include <QTreeView>
 
 #include <functional>
 
@@ -28,7 +32,7 @@ private:
 // The edits a view makes of the lists by itself, from the user's gestures.
 enum class TViewEdit { Drop, KeyMove, Rename };
 
-class ChannelTreeView : public QTreeView {
+class ChannelTreeView : public QAbstractItemView {
     Q_OBJECT
 public:
     // Runs an edit the view makes; the window records it in its history.
@@ -48,6 +52,10 @@ public:
 
     // Makes a node the focused one, without changing the selection.
     void focusNode(TNode *node);
+
+    // A node's expansion, as the user opens and closes it.
+    bool isExpanded(const QModelIndex &index) const;
+    void setExpanded(const QModelIndex &index, bool expanded);
 
     // Whether the view leaves out the nodes a search has hidden.
     void setHidingNodes(bool hiding);
@@ -81,12 +89,26 @@ public:
     // caption or icon or on empty space.
     bool dropTargetAt(const QPoint &position, TNode **target) const;
 
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint &point) const override;
+    void doItemsLayout() override;
+
 Q_SIGNALS:
     // A mouse button went down in the view.
     void mousePressed();
 
 protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex &) const override { return false; }
+    QRegion visualRegionForSelection(const QItemSelection &) const override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -110,16 +132,32 @@ private:
     // The index of a node in the shown model; none when it is not shown.
     QModelIndex viewIndex(const TNode *node) const;
     void mirrorAll();
-    void mirrorExpansion();
     void mirrorFocus();
-    void showArrived(const std::vector<TNode *> &nodes);
+    // The shown rows changed: they are read again when next needed.
+    void rowsChanged();
+    // Nodes leave, or move away to arrive again, or arrive: each changes
+    // the rows in place.
+    void rowsLeaving(const QModelIndex &parent, int first, int last, bool comingBack);
+    void rowsArriving(const std::vector<TNode *> &nodes);
+    // The node that holds the rows under an index of the list.
+    TNode *holderAt(const QModelIndex &parent) const;
+    // The shown rows, read again first where they changed.
+    const TRowLayout &rows() const;
+    int rowHeight() const;
+    int indentation() const;
+    // The row at a height of the viewport; -1 below the last.
+    int rowAtY(int y) const;
+    // Opens or closes a node whose expander lies under `position`.
+    bool toggleExpanderAt(const QPoint &position);
+    void paintRow(QPainter &painter, const QStyleOptionViewItem &base, int row);
+    // The rows from one row to another in the view's order, as one range
+    // for each run of siblings.
+    QItemSelection rowsBetween(int first, int last) const;
     void showDropTarget(bool shown, TNode *target);
     // The target of a drag event, if the dragged nodes may go there.
     bool acceptedTarget(QDropEvent *event, ChannelTree **from, TNode **target);
     void letGoOfSelection();
     void takeUserSelection(const QItemSelection &selected, const QItemSelection &deselected);
-    // The bottom row of the view with everything scrolled into it.
-    QModelIndex lastShownRow() const;
     // The depth of the focused node; -1 when none is focused.
     int focusedLevel() const;
     void keepToOneLevel();
@@ -127,9 +165,11 @@ private:
     ChannelTree *m_tree;
     bool m_rightClickSelects = false;
     bool m_mirroring = false;
-    // While the whole expansion is shown anew; the view still reports what
-    // it opens by itself, such as the parents of the row it scrolls to.
-    bool m_mirroringExpansion = false;
+    mutable TRowLayout m_rows;
+    mutable bool m_rowsChanged = true;
+    mutable int m_rowHeight = 0;
+    // The nodes of a move under way, to arrive again at its end.
+    std::vector<TNode *> m_moving;
     bool m_editable = false;
     bool m_cutPending = false;
     bool m_hasDropTarget = false;

@@ -124,6 +124,19 @@ protected:
             const std::vector<TNode *> selected = tree.selectedNodes();
             ASSERT_EQ(selectedInView, std::set<TNode *>(selected.begin(), selected.end())) << "selection\n" << trail;
             ASSERT_EQ(view->nodeAt(view->currentIndex()), tree.focusedNode()) << "current node\n" << trail;
+            // The rows on screen are laid out one below the other, and each
+            // is found where it is drawn.
+            const std::vector<QModelIndex> onScreen = OnScreen(view);
+            for (size_t row = 0; row < onScreen.size(); ++row) {
+                const QRect rect = view->visualRect(onScreen[row]);
+                const int top = view->visualRect(onScreen.front()).top() + int(row) * rect.height();
+                ASSERT_EQ(rect.top(), top) << view->nodeAt(onScreen[row])->data.Name.toStdString() << '\n' << trail;
+                ASSERT_EQ(view->indexAt(rect.center()), onScreen[row]) << "row " << row << '\n' << trail;
+            }
+            if (!onScreen.empty()) {
+                const QRect last = view->visualRect(onScreen.back());
+                ASSERT_FALSE(view->indexAt(last.center() + QPoint(0, last.height())).isValid()) << trail;
+            }
             if (!m_testers.count(view->model()) || !m_testers[view->model()].first) {
                 m_testers[view->model()] = {
                     QPointer<QAbstractItemModel>(view->model()),

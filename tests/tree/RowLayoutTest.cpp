@@ -1,0 +1,164 @@
+#include "tree/RowLayout.h"
+
+#include "TreeTestSupport.h"
+
+#include <functional>
+
+namespace {
+
+// The rows of a list with collapsed and hidden nodes, with hidden nodes left
+// out or not, against what a walk of every node finds: a node shows when
+// every node above it is expanded and, while hidden ones are left out, it
+// and every node above it are visible.
+TEST_F(TreeTest, RowLayoutShowsTheNodesBelowExpandedOnesInTreeOrder)
+{
+    BuildTree(tree,
+              "0 R1\n"
+              "  1 Video\n"
+              "    3 C1\n"
+              "      5 a\n"
+              "        7 a-track\n"
+              "      5 b (hidden)\n"
+              "      5 c\n"
+              "    3 C2 (collapsed)\n"
+              "      5 under-collapsed\n"
+              "    3 C3 (hidden)\n"
+              "      5 under-hidden\n"
+              "    3 C4\n"
+              "      5 d (hidden)\n"
+              "  2 Audio\n"
+              "    4 Empty\n"
+              "0 R2 (collapsed)\n"
+              "  1 Video\n"
+              "0 R3\n"
+              "  1 Video\n"
+              "    3 C5\n"
+              "      5 e\n");
+    for (TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder()) {
+        tree.setExpanded(node, !node->data.Name.endsWith(QLatin1String("(collapsed)")));
+        tree.setVisible(node, !node->data.Name.endsWith(QLatin1String("(hidden)")));
+    }
+
+    for (const bool leaveOutHidden : {false, true}) {
+        SCOPED_TRACE(leaveOutHidden ? "hidden nodes left out" : "hidden nodes shown");
+        auto shows = [&](const TNode *node) {
+            for (const TNode *up = node->parent(); up; up = up->parent()) {
+                if (!up->isExpanded())
+                    return false;
+            }
+            return !leaveOutHidden || node->isShown();
+        };
+        TRowLayout layout;
+        layout.rebuild(tree, leaveOutHidden);
+
+        int row = 0;
+        for (const TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder()) {
+            const std::string name = node->data.Name.toStdString();
+            if (!shows(node)) {
+                EXPECT_EQ(layout.rowOf(node), -1) << name;
+                continue;
+            }
+            ASSERT_LT(row, layout.count()) << name;
+            EXPECT_EQ(layout.node(row), node) << "row " << row;
+            EXPECT_EQ(layout.depth(row), node->depth()) << name;
+            EXPECT_EQ(layout.rowOf(node), row) << name;
+            bool childShows = false;
+            for (int child = 0; child < node->childCount(); ++child)
+                childShows = childShows || !leaveOutHidden || node->child(child)->isVisible();
+            EXPECT_EQ(layout.hasShownChildren(node), childShows) << name;
+            ++row;
+        }
+        EXPECT_EQ(layout.count(), row);
+    }
+
+    // Read again after a change, without the rows of before.
+    tree.setExpanded(Find(tree, "R1"), false);
+    TRowLayout layout;
+    layout.rebuild(tree, false);
+    layout.rebuild(tree, true);
+    EXPECT_EQ(layout.count(), 6) << "R1, R2, and R3 with what it holds";
+    EXPECT_EQ(layout.rowOf(Find(tree, "a")), -1);
+    EXPECT_EQ(layout.rowOf(Find(tree, "e")), 5);
+}
+
+// A node leaving and arriving changes the rows in place to what reading
+// them again finds, with what the node holds expanded or not.
+TEST_F(TreeTest, RowLayoutFollowsOneNodeInPlace)
+{
+    const std::string outline = "0 R1\n"
+                                "  1 Video\n"
+                                "    3 C1\n"
+                                "      5 a\n"
+                                "        7 a-track\n"
+                                "      5 b\n"
+                                "    3 C2 (collapsed)\n"
+                                "      5 c\n"
+                                "    3 C3\n"
+                                "      5 d\n"
+                                "0 R2\n"
+                                "  1 Video\n"
+                                "    3 C4\n";
+    struct TCase {
+        const char *what;
+        std::function<void(ChannelTree &tree, TRowLayout &layout)> change;
+    };
+    const TCase cases[] = {
+        {"an expanded category removed",
+         [](ChannelTree &t, TRowLayout &l) {
+             l.nodeLeaving(Find(t, "C1"));
+             t.removeNode(Find(t, "C1"));
+         }},
+        {"a node under a collapsed one removed",
+         [](ChannelTree &t, TRowLayout &l) {
+             l.nodeLeaving(Find(t, "c"));
+             t.removeNode(Find(t, "c"));
+         }},
+        {"a channel with its track moved down into another category",
+         [](ChannelTree &t, TRowLayout &l) {
+             TNode *a = Find(t, "a");
+             l.nodeLeaving(a);
+             t.moveNode(a, Find(t, "C4"), 0);
+             l.nodeArrived(a);
+         }},
+        {"a category moved up among its siblings",
+         [](ChannelTree &t, TRowLayout &l) {
+             TNode *c3 = Find(t, "C3");
+             l.nodeLeaving(c3);
+             t.moveNode(c3, c3->holder(), 0);
+             l.nodeArrived(c3);
+         }},
+        {"a channel moved under a collapsed category",
+         [](ChannelTree &t, TRowLayout &l) {
+             TNode *d = Find(t, "d");
+             l.nodeLeaving(d);
+             t.moveNode(d, Find(t, "C2 (collapsed)"), 1);
+             l.nodeArrived(d);
+         }},
+        {"a top-level node moved to the end",
+         [](ChannelTree &t, TRowLayout &l) {
+             TNode *r1 = Find(t, "R1");
+             l.nodeLeaving(r1);
+             t.moveNode(r1, t.invisibleRoot(), 2);
+             l.nodeArrived(r1);
+         }},
+    };
+    for (const TCase &test : cases) {
+        SCOPED_TRACE(test.what);
+        tree.clear();
+        BuildTree(tree, outline);
+        for (TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder())
+            tree.setExpanded(node, !node->data.Name.endsWith(QLatin1String("(collapsed)")));
+        TRowLayout followed;
+        followed.rebuild(tree, false);
+        test.change(tree, followed);
+        TRowLayout read;
+        read.rebuild(tree, false);
+        ASSERT_EQ(followed.count(), read.count());
+        for (int row = 0; row < read.count(); ++row) {
+            EXPECT_EQ(followed.node(row), read.node(row)) << "row " << row;
+            EXPECT_EQ(followed.depth(row), read.depth(row)) << "row " << row;
+        }
+    }
+}
+
+} // namespace
