@@ -404,24 +404,25 @@ void ChannelTreeView::paintRow(QPainter &painter, const QStyleOptionViewItem &ba
     const int top = row * rowHeight() - verticalOffset();
     const bool selected = node->isSelected();
 
-    QStyleOption expander;
-    expander.initFrom(this);
-    expander.rect = QRect(depth * indent, top, indent, rowHeight());
-    expander.state = QStyle::State_Item;
-    if (m_rows.hasShownChildren(node))
-        expander.state |= QStyle::State_Children;
-    if (node->isExpanded())
-        expander.state |= QStyle::State_Open;
-    if (node->nextSibling())
-        expander.state |= QStyle::State_Sibling;
-    if (selected && style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, &base, this))
-        painter.fillRect(expander.rect, base.palette.brush(QPalette::Highlight));
-    style()->drawPrimitive(QStyle::PE_IndicatorBranch, &expander, &painter, this);
-
     QStyleOptionViewItem option = base;
-    option.rect = QRect((depth + 1) * indent, top, viewport()->width() - (depth + 1) * indent, rowHeight());
     if (selected)
         option.state |= QStyle::State_Selected;
+    // Left of the item: its row's background, selected where the style
+    // shows the selection across the whole row, and the expander.
+    QStyleOptionViewItem beside = option;
+    beside.rect = QRect(0, top, (depth + 1) * indent, rowHeight());
+    style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &beside, &painter, this);
+    beside.rect = QRect(depth * indent, top, indent, rowHeight());
+    beside.state |= QStyle::State_Item;
+    if (m_rows.hasShownChildren(node))
+        beside.state |= QStyle::State_Children;
+    if (node->isExpanded())
+        beside.state |= QStyle::State_Open;
+    if (node->nextSibling())
+        beside.state |= QStyle::State_Sibling;
+    style()->drawPrimitive(QStyle::PE_IndicatorBranch, &beside, &painter, this);
+
+    option.rect = QRect((depth + 1) * indent, top, viewport()->width() - (depth + 1) * indent, rowHeight());
     if (index == currentIndex() && hasFocus())
         option.state |= QStyle::State_HasFocus;
     if (!(index.flags() & Qt::ItemIsEnabled))
