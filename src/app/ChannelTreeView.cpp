@@ -172,7 +172,7 @@ ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QAbstract
         if (!m_mirroring && !m_tree->isUpdating())
             mirrorFocus();
     });
-    connect(tree, &ChannelTree::nodeExpanded, this, &ChannelTreeView::rowsChanged);
+    connect(tree, &ChannelTree::nodeExpanded, this, &ChannelTreeView::expansionChanged);
     connect(tree, &ChannelTree::expansionReset, this, &ChannelTreeView::rowsChanged);
     connect(tree, &ChannelTree::cutMarksChanged, viewport(), qOverload<>(&QWidget::update));
 }
@@ -507,7 +507,7 @@ void ChannelTreeView::setExpanded(const QModelIndex &index, bool expanded)
     if (!node || node->isExpanded() == expanded)
         return;
     m_tree->setExpanded(node, expanded);
-    rowsChanged();
+    expansionChanged(node);
 }
 
 TNode *ChannelTreeView::holderAt(const QModelIndex &parent) const
@@ -515,33 +515,47 @@ TNode *ChannelTreeView::holderAt(const QModelIndex &parent) const
     return parent.isValid() ? m_tree->nodeAt(parent) : m_tree->invisibleRoot();
 }
 
-void ChannelTreeView::rowsLeaving(const QModelIndex &parent, int first, int last, bool comingBack)
+void ChannelTreeView::changeRows(bool inPlace, const std::function<void()> &change)
 {
-    m_moving.clear();
-    if (m_rowsChanged || isHidingNodes()) {
-        rowsChanged(); // read anew in any case; the hidden nodes' model is reset
+    if (m_rowsChanged || !inPlace) {
+        rowsChanged(); // read anew in any case
         return;
     }
-    for (int row = first; row <= last; ++row) {
-        TNode *node = holderAt(parent)->child(row);
-        m_rows.nodeLeaving(node);
-        if (comingBack)
-            m_moving.push_back(node);
-    }
+    change();
     updateGeometries();
     viewport()->update();
 }
 
+void ChannelTreeView::rowsLeaving(const QModelIndex &parent, int first, int last, bool comingBack)
+{
+    m_moving.clear();
+    // While nodes are hidden, their model is reset and the rows read anew.
+    changeRows(!isHidingNodes(), [&] {
+        for (int row = first; row <= last; ++row) {
+            TNode *node = holderAt(parent)->child(row);
+            m_rows.nodeLeaving(node);
+            if (comingBack)
+                m_moving.push_back(node);
+        }
+    });
+}
+
 void ChannelTreeView::rowsArriving(const std::vector<TNode *> &nodes)
 {
-    if (m_rowsChanged || isHidingNodes()) {
-        rowsChanged();
-        return;
-    }
-    for (TNode *node : nodes)
-        m_rows.nodeArrived(node);
-    updateGeometries();
-    viewport()->update();
+    changeRows(!isHidingNodes(), [&] {
+        for (TNode *node : nodes)
+            m_rows.nodeArrived(node);
+    });
+}
+
+void ChannelTreeView::expansionChanged(const TNode *node)
+{
+    changeRows(true, [&] {
+        if (node->isExpanded())
+            m_rows.nodeOpened(node);
+        else
+            m_rows.nodeClosed(node);
+    });
 }
 
 void ChannelTreeView::rowsChanged()
@@ -661,7 +675,7 @@ void ChannelTreeView::scrollTo(const QModelIndex &index, ScrollHint hint)
         for (TNode *up = node->parent(); up; up = up->parent()) {
             if (!up->isExpanded()) {
                 m_tree->setExpanded(up, true);
-                rowsChanged();
+                expansionChanged(up);
             }
         }
     }

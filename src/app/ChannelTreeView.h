@@ -139,6 +139,10 @@ private:
     // the rows in place.
     void rowsLeaving(const QModelIndex &parent, int first, int last, bool comingBack);
     void rowsArriving(const std::vector<TNode *> &nodes);
+    void expansionChanged(const TNode *node);
+    // Makes a change of the rows in place where they stand for the list and
+    // `inPlace` allows it; else they are read anew.
+    void changeRows(bool inPlace, const std::function<void()> &change);
     // The node that holds the rows under an index of the list.
     TNode *holderAt(const QModelIndex &parent) const;
     // The shown rows, read again first where they changed.

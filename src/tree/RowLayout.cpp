@@ -77,12 +77,31 @@ void TRowLayout::nodeArrived(TNode *node)
 void TRowLayout::nodeLeaving(const TNode *node)
 {
     const int row = rowOf(node);
-    if (row < 0)
-        return;
-    // It and the rows below it, down to the next row not deeper than it.
-    const auto first = m_rows.begin() + row;
-    const auto end = std::find_if(first + 1, m_rows.end(), [&](const TShownRow &r) { return r.depth <= first->depth; });
-    m_rows.erase(first, end);
+    if (row >= 0)
+        m_rows.erase(m_rows.begin() + row, endOfRowsBelow(row));
+}
+
+void TRowLayout::nodeOpened(const TNode *node)
+{
+    const int row = rowOf(node);
+    if (row < 0 || endOfRowsBelow(row) != m_rows.begin() + row + 1)
+        return; // not shown, or open already
+    std::vector<TShownRow> below;
+    appendShownBelow(node, m_rows[size_t(row)].depth + 1, below);
+    m_rows.insert(m_rows.begin() + row + 1, below.begin(), below.end());
+}
+
+void TRowLayout::nodeClosed(const TNode *node)
+{
+    const int row = rowOf(node);
+    if (row >= 0)
+        m_rows.erase(m_rows.begin() + row + 1, endOfRowsBelow(row));
+}
+
+std::vector<TRowLayout::TShownRow>::iterator TRowLayout::endOfRowsBelow(int row)
+{
+    const int depth = m_rows[size_t(row)].depth;
+    return std::find_if(m_rows.begin() + row + 1, m_rows.end(), [&](const TShownRow &r) { return r.depth <= depth; });
 }
 
 int TRowLayout::rowOf(const TNode *node) const

@@ -23,6 +23,9 @@ public:
     // holds. The rows must stand for the list as it was before.
     void nodeArrived(TNode *node);
     void nodeLeaving(const TNode *node);
+    // A node was expanded or collapsed: what it holds comes or goes.
+    void nodeOpened(const TNode *node);
+    void nodeClosed(const TNode *node);
 
     // The row of `node`; -1 when it is not shown.
     int rowOf(const TNode *node) const;
@@ -35,6 +38,8 @@ private:
         int depth;
     };
     bool isLeftOut(const TNode *node) const { return m_leaveOutHidden && !node->isVisible(); }
+    // The end of the rows below `row`: the next row not deeper than it.
+    std::vector<TShownRow>::iterator endOfRowsBelow(int row);
     // Appends the shown rows below `holder`, whose children have `depth`.
     void appendShownBelow(const TNode *holder, int depth, std::vector<TShownRow> &rows) const;
 

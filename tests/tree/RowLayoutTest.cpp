@@ -81,8 +81,8 @@ TEST_F(TreeTest, RowLayoutShowsTheNodesBelowExpandedOnesInTreeOrder)
     EXPECT_EQ(layout.rowOf(Find(tree, "e")), 5);
 }
 
-// A node leaving and arriving changes the rows in place to what reading
-// them again finds, with what the node holds expanded or not.
+// A node leaving, arriving, opened or closed changes the rows in place to
+// what reading them again finds, with what the node holds expanded or not.
 TEST_F(TreeTest, RowLayoutFollowsOneNodeInPlace)
 {
     const std::string outline = "0 R1\n"
@@ -133,6 +133,22 @@ TEST_F(TreeTest, RowLayoutFollowsOneNodeInPlace)
              l.nodeLeaving(d);
              t.moveNode(d, Find(t, "C2 (collapsed)"), 1);
              l.nodeArrived(d);
+         }},
+        {"a collapsed category opened",
+         [](ChannelTree &t, TRowLayout &l) {
+             t.setExpanded(Find(t, "C2 (collapsed)"), true);
+             l.nodeOpened(Find(t, "C2 (collapsed)"));
+         }},
+        {"an open node opened again", [](ChannelTree &t, TRowLayout &l) { l.nodeOpened(Find(t, "R1")); }},
+        {"an open root closed",
+         [](ChannelTree &t, TRowLayout &l) {
+             t.setExpanded(Find(t, "R1"), false);
+             l.nodeClosed(Find(t, "R1"));
+         }},
+        {"a node below a collapsed one opened",
+         [](ChannelTree &t, TRowLayout &l) {
+             t.setExpanded(Find(t, "c"), true);
+             l.nodeOpened(Find(t, "c"));
          }},
         {"a top-level node moved to the end",
          [](ChannelTree &t, TRowLayout &l) {
