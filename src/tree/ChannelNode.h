@@ -130,3 +130,32 @@ public:
 
 // A list holds a node per channel: keep one in malloc's 128-byte size class.
 static_assert(sizeof(void *) != 8 || sizeof(TNode) <= 120);
+
+// The steps of a walk, here so that a walk over a million nodes is not a
+// million calls of each.
+inline TNode *TNode::parent() const
+{
+    return m_parent && !m_parent->isInvisibleRoot() ? m_parent : nullptr;
+}
+
+inline TNode *TNode::nextSibling() const
+{
+    if (!m_parent)
+        return nullptr;
+    const auto next = static_cast<size_t>(m_row) + 1;
+    return next < m_parent->m_children.size() ? held(m_parent->m_children[next].get()) : nullptr;
+}
+
+inline TNode *TNode::nextInTreeOrder(const TNode *top) const
+{
+    return m_children.empty() ? nextAfterSubtree(top) : held(m_children.front().get());
+}
+
+inline TNode *TNode::nextAfterSubtree(const TNode *top) const
+{
+    for (const TNode *node = this; node != top && node->m_parent; node = node->m_parent) {
+        if (TNode *sibling = node->nextSibling())
+            return sibling;
+    }
+    return nullptr;
+}

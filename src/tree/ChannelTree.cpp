@@ -30,33 +30,6 @@ bool Precedes(const TTreePath &a, const TTreePath &b)
 
 } // namespace
 
-TNode *TNode::parent() const
-{
-    return m_parent && !m_parent->isInvisibleRoot() ? m_parent : nullptr;
-}
-
-TNode *TNode::nextSibling() const
-{
-    if (!m_parent)
-        return nullptr;
-    const auto next = static_cast<size_t>(m_row) + 1;
-    return next < m_parent->m_children.size() ? held(m_parent->m_children[next].get()) : nullptr;
-}
-
-TNode *TNode::nextInTreeOrder(const TNode *top) const
-{
-    return m_children.empty() ? nextAfterSubtree(top) : held(m_children.front().get());
-}
-
-TNode *TNode::nextAfterSubtree(const TNode *top) const
-{
-    for (const TNode *node = this; node != top && node->m_parent; node = node->m_parent) {
-        if (TNode *sibling = node->nextSibling())
-            return sibling;
-    }
-    return nullptr;
-}
-
 TNode *TNode::nextContainer() const
 {
     for (TNode *node = IsContainerKind(kind) ? nextInTreeOrder() : nextAfterSubtree(); node;
