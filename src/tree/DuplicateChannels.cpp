@@ -155,3 +155,14 @@ TDuplicateChannels FindDuplicateChannels(const ChannelTree &tree)
     }
     return found;
 }
+
+TNode *NextDuplicate(const ChannelTree &tree, const TNode *after)
+{
+    for (TNode *node = after ? after->nextInTreeOrder() : nullptr; node; node = node->nextInTreeOrder()) {
+        if (node->isDuplicateMarked() && node->isShown())
+            return node;
+    }
+    const std::vector<TNode *> &marked = tree.duplicateMarked();
+    const auto shown = std::find_if(marked.begin(), marked.end(), [](const TNode *node) { return node->isShown(); });
+    return shown != marked.end() ? *shown : nullptr;
+}

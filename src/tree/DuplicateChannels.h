@@ -22,3 +22,8 @@ struct TDuplicateChannels {
 };
 
 TDuplicateChannels FindDuplicateChannels(const ChannelTree &tree);
+
+// The next duplicate to show after `after`: the first marked channel a view
+// shows after it in tree order, else from the top again; the first shown one
+// when `after` is null. Null when no marked channel shows.
+TNode *NextDuplicate(const ChannelTree &tree, const TNode *after);
