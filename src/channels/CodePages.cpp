@@ -477,8 +477,14 @@ bool CodePageHolds(QStringView name, int codePage)
         return false;
     if (HeldByTable(*entry, name))
         return true;
-    const QString readBack = CodePageToWide(Encode(*entry, name), codePage);
-    return readBack == name
-        || readBack.normalized(QString::NormalizationForm_C)
-        == name.toString().normalized(QString::NormalizationForm_C);
+    return SameComposedText(CodePageToWide(Encode(*entry, name), codePage), name);
+}
+
+bool SameComposedText(QStringView a, QStringView b)
+{
+    if (a == b)
+        return true;
+    TUCharBuffer composedA;
+    TUCharBuffer composedB;
+    return ComposeNfc(a, composedA) && ComposeNfc(b, composedB) && View(composedA) == View(composedB);
 }

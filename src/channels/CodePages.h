@@ -45,3 +45,7 @@ qsizetype WideToCodePageField(QStringView name, int codePage, char *out, qsizety
 // Whether the code page writes every character of the name so that it reads
 // back as the same text (a letter and its mark may come back composed).
 bool CodePageHolds(QStringView name, int codePage);
+
+// Whether two texts are the same once composed (NFC): a letter and its mark
+// show as the letter that holds both.
+bool SameComposedText(QStringView a, QStringView b);

@@ -3,7 +3,6 @@
 #include "channels/CodePages.h"
 #include "channels/IniChannelFile.h"
 #include "channels/IniText.h"
-#include "channels/RecordTextFit.h"
 #include "tree/NodeRecord.h"
 
 #include <QStringList>
@@ -11,12 +10,6 @@
 #include <algorithm>
 
 namespace {
-
-// Whether two names show as one: equal, or equal once composed.
-bool ShowSame(const QString &a, const QString &b)
-{
-    return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
-}
 
 class TNameCheck {
 public:
@@ -28,12 +21,9 @@ public:
         const TRecordText &text = field == TChannelField::Root ? record.Root
             : field == TChannelField::Category                 ? record.Category
                                                                : record.Name;
-        const QByteArrayView held = heldBytes(record, field, text);
         const QString &shown = node.data.Name;
-        if (held == text.view() && FitsRecordText(shown, m_codePage))
-            return;
-        QString written = CodePageToWide(held, m_codePage);
-        if (!ShowSame(written, shown))
+        QString written = CodePageToWide(heldBytes(record, field, text), m_codePage);
+        if (!SameComposedText(written, shown))
             m_changed.push_back({&node, NodePath(node), shown, std::move(written)});
     }
 
