@@ -61,9 +61,11 @@ bool AskSaveChangedNames(QWidget *parent, const QString &title, const std::vecto
     table->setModel(new TChangedNamesModel(names, table));
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setWordWrap(false);
+    // The three columns share the width; a long path keeps its start and its
+    // end, and its tool tip shows it whole.
+    table->setTextElideMode(Qt::ElideMiddle);
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->resizeColumnsToContents();
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     auto *buttons = new QDialogButtonBox(&dialog);
     QPushButton *save = buttons->addButton(ProgramText(TProgramText::SaveAnywayButton), QDialogButtonBox::AcceptRole);
     // Enter keeps the names: saving is the choice to make on purpose.
@@ -75,6 +77,6 @@ bool AskSaveChangedNames(QWidget *parent, const QString &title, const std::vecto
     layout->addWidget(text);
     layout->addWidget(table);
     layout->addWidget(buttons);
-    dialog.resize(640, 360);
+    dialog.resize(760, 360);
     return dialog.exec() == QDialog::Accepted;
 }
