@@ -129,6 +129,14 @@ QString ProgramTextKey(TProgramText text)
     case TProgramText::StatusCounts: return QStringLiteral("StatusCounts");
     case TProgramText::Encrypted: return QStringLiteral("Encrypted");
     case TProgramText::FreeToAir: return QStringLiteral("FreeToAir");
+    case TProgramText::ChangedNamesQuestion: return QStringLiteral("ChangedNames");
+    case TProgramText::ChangedNamesEntry: return QStringLiteral("ChangedNamesEntry");
+    case TProgramText::ChangedNamesName: return QStringLiteral("ChangedNamesName");
+    case TProgramText::ChangedNamesSavedAs: return QStringLiteral("ChangedNamesSavedAs");
+    case TProgramText::SaveAnywayButton: return QStringLiteral("SaveAnyway");
+    case TProgramText::DuplicateCount: return QStringLiteral("DuplicateCount");
+    case TProgramText::DuplicatePosition: return QStringLiteral("DuplicatePosition");
+    case TProgramText::NoDuplicates: return QStringLiteral("NoDuplicates");
     default: return QString::number(int(text) + 1);
     }
 }

@@ -13,7 +13,9 @@
 #include "channels/FileError.h"
 #include "channels/IniFile.h"
 #include "channels/RegularFile.h"
+#include "tree/ChangedNames.h"
 #include "tree/ChannelListFile.h"
+#include "tree/DuplicateChannels.h"
 #include "tree/EditRules.h"
 #include "tree/MoveNodes.h"
 #include "tree/SearchFilter.h"
@@ -23,8 +25,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QBrush>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -46,6 +50,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -98,6 +103,7 @@ const TCommand kCommands[] = {
     {&F::acPaste, "acPaste", "Paste", {Ctrl(Qt::Key_V)}, "", 11, &F::acPasteExecute, &F::acPasteUpdate, false},
     {&F::acSort, "acSort", "Sort", {QKeySequence(Qt::Key_F6)}, "", -1, &F::acSortExecute, &F::acSortUpdate, true},
     {&F::acsearch, "acsearch", "Search", {Ctrl(Qt::Key_F)}, "", 12, &F::acsearchExecute, nullptr, true},
+    {&F::acFindDuplicates, "acFindDuplicates", "Find Duplicates", {Ctrl(Qt::Key_D)}, "Find duplicate channels", -1, &F::acFindDuplicatesExecute, nullptr, false},
     {&F::acView, "acView", "View", {}, "", -1, nullptr, nullptr, false},
     {&F::acUndo, "acUndo", "Undo", {Ctrl(Qt::Key_Z)}, "Undo", 13, &F::acUndoExecute, &F::acUndoUpdate, false},
     {&F::acRedo, "acRedo", "Redo", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), Ctrl(Qt::Key_Y)}, "Redo", 14, &F::acRedoExecute, &F::acRedoUpdate, false},
@@ -148,6 +154,10 @@ TfrmMain::TfrmMain(const QString &listToOpen, TUserDialogs dialogs, QWidget *par
     connect(&m_history.stack(), &QUndoStack::indexChanged, this, &TfrmMain::scheduleUpdate);
     connect(&m_history.stack(), &QUndoStack::cleanChanged, this, &TfrmMain::scheduleUpdate);
     for (ChannelTree *tree : {&m_source, &m_destination}) {
+        // Duplicates are drawn on a background of their own, in text that reads on it.
+        tree->setDuplicateLook(Qt::BackgroundRole, QBrush(QColor(255, 214, 138)));
+        tree->setDuplicateLook(Qt::ForegroundRole, QBrush(Qt::black));
+        connect(tree, &QAbstractItemModel::dataChanged, this, &TfrmMain::scheduleUpdate);
         connect(tree, &QAbstractItemModel::rowsInserted, this, &TfrmMain::scheduleUpdate);
         connect(tree, &QAbstractItemModel::rowsRemoved, this, &TfrmMain::scheduleUpdate);
         connect(tree, &QAbstractItemModel::modelReset, this, &TfrmMain::scheduleUpdate);
@@ -396,6 +406,7 @@ void TfrmMain::createMenus()
           {nullptr, "N11"},
           {acsearch, nullptr},
           {acSort, nullptr},
+          {acFindDuplicates, nullptr},
           {nullptr, "N4"},
           {acExpand, nullptr},
           {acCollapse, nullptr}});
@@ -531,10 +542,7 @@ bool TfrmMain::mayDropDestinationChanges()
     case TSaveChanges::Save: break;
     }
     try {
-        if (m_destinationFileName.isEmpty())
-            return saveAs();
-        SaveDestination(m_destinationFileName);
-        return true;
+        return m_destinationFileName.isEmpty() ? saveAs() : SaveDestination(m_destinationFileName);
     } catch (const TFileError &error) {
         m_dialogs.showError(this, error.message());
         return false;
@@ -565,9 +573,21 @@ void TfrmMain::showTitle()
 QString TfrmMain::statusText() const
 {
     const QLocale locale;
-    return ProgramText(TProgramText::StatusCounts)
-        .arg(locale.toString(m_source.channelCount()), locale.toString(m_destination.channelCount()),
-             locale.toString(activeTree().selectedCount()));
+    const ChannelTree &active = activeTree();
+    QString text = ProgramText(TProgramText::StatusCounts)
+                       .arg(locale.toString(m_source.channelCount()), locale.toString(m_destination.channelCount()),
+                            locale.toString(active.selectedCount()));
+    const std::vector<TNode *> &duplicates = active.duplicateMarked();
+    if (duplicates.empty())
+        return text;
+    const QString count = locale.toString(qulonglong(duplicates.size()));
+    const auto focused = std::find(duplicates.begin(), duplicates.end(), active.focusedNode());
+    text += QStringLiteral("    ");
+    if (focused == duplicates.end())
+        return text + ProgramText(TProgramText::DuplicateCount).arg(count);
+    return text
+        + ProgramText(TProgramText::DuplicatePosition)
+              .arg(locale.toString(qlonglong(focused - duplicates.begin()) + 1), count);
 }
 
 void TfrmMain::offerRecoveryCopies()
@@ -688,6 +708,12 @@ TLoadOutcome TfrmMain::loadList(const QString &path, ChannelTree &tree)
     if (outcome == TLoadOutcome::WrongHeader)
         m_dialogs.showMessage(this, ProgramText(TProgramText::WrongChannelfile));
     return outcome;
+}
+
+bool TfrmMain::mayChangeNames(const QString &name, TSaveNodes nodes)
+{
+    const std::vector<TChangedName> changed = NamesChangedBySave(m_destination, nodes, SaveFormatForFileName(name));
+    return changed.empty() || m_dialogs.askSaveChangedNames(this, m_titleCaption.base(), changed);
 }
 
 void TfrmMain::saveDestinationList(const QString &name, TSaveNodes nodes)
@@ -837,10 +863,9 @@ bool TfrmMain::saveAs()
     const QString name = AskSaveFileName();
     if (name.isEmpty())
         return false;
-    m_destinationFileName = name;
-    SaveDestination(name);
+    const bool saved = SaveDestination(name);
     showDestinationTitle();
-    return true;
+    return saved;
 }
 
 QString TfrmMain::AskSaveFileName()
@@ -858,7 +883,7 @@ QString TfrmMain::AskSaveFileName()
     }
 }
 
-void TfrmMain::SaveDestination(const QString &name)
+bool TfrmMain::SaveDestination(const QString &name)
 {
     // Every node, also inside collapsed ones; afterwards none is selected,
     // also when the save fails.
@@ -867,9 +892,13 @@ void TfrmMain::SaveDestination(const QString &name)
         ~TClearAfterwards() { tree.clearSelection(); }
     };
     TClearAfterwards clear{m_destination};
+    if (!mayChangeNames(name, TSaveNodes::All))
+        return false;
+    m_destinationFileName = name;
     saveDestinationList(name, TSaveNodes::All);
     m_history.destinationSaved();
     rememberList(name, true);
+    return true;
 }
 
 void TfrmMain::acSaveSelectedExecute()
@@ -879,7 +908,7 @@ void TfrmMain::acSaveSelectedExecute()
     m_saveRequest.fileName = QStringLiteral("selection.ini");
     m_saveRequest.type = TSaveType::Ini;
     const QString name = AskSaveFileName();
-    if (!name.isEmpty())
+    if (!name.isEmpty() && mayChangeNames(name, TSaveNodes::Selected))
         saveDestinationList(name, TSaveNodes::Selected);
 }
 
@@ -1027,6 +1056,26 @@ void TfrmMain::applySearch()
 {
     const int hidden = ApplySearch(m_source, SearchKey(Edit1->text()));
     treeSource->setHidingNodes(hidden > 0);
+}
+
+void TfrmMain::acFindDuplicatesExecute()
+{
+    ChannelTree &tree = activeTree();
+    // Marks found before stand until the list changes: the search goes on from them.
+    const bool found = tree.duplicateMarked().empty();
+    if (found)
+        tree.markDuplicates(FindDuplicateChannels(tree).channels);
+    if (tree.duplicateMarked().empty()) {
+        constexpr int kNoticeMilliseconds = 5000;
+        statusBar()->showMessage(ProgramText(TProgramText::NoDuplicates), kNoticeMilliseconds);
+        return;
+    }
+    TNode *next = NextDuplicate(tree, found ? nullptr : tree.focusedNode());
+    if (!next)
+        return; // the search hides them all
+    tree.clearSelection();
+    tree.setSelected(next, true);
+    activeView()->focusNode(next);
 }
 
 void TfrmMain::acMoveExecute()

@@ -54,8 +54,8 @@ public:
     QAction *acNew = nullptr, *acOpen = nullptr, *acCloseSource = nullptr, *acOpenDest = nullptr, *acSaveDest = nullptr,
             *acSaveAs = nullptr, *acNewGroup = nullptr, *acRename = nullptr, *acDelete = nullptr,
             *acSaveSelected = nullptr, *acExpand = nullptr, *acCollapse = nullptr, *acMove = nullptr, *acCut = nullptr,
-            *acPaste = nullptr, *acSort = nullptr, *acsearch = nullptr, *acView = nullptr, *acUndo = nullptr,
-            *acRedo = nullptr;
+            *acPaste = nullptr, *acSort = nullptr, *acsearch = nullptr, *acFindDuplicates = nullptr, *acView = nullptr,
+            *acUndo = nullptr, *acRedo = nullptr;
 
     // The controls.
     QToolBar *ToolBar1 = nullptr, *tbMain = nullptr;
@@ -81,6 +81,9 @@ public:
     void acMoveExecute();
     void acSortExecute();
     void acsearchExecute();
+    // Marks the channels of the active pane that have an equal channel in
+    // their list and selects the first; used again, selects the next.
+    void acFindDuplicatesExecute();
     void Edit1Change();
     void acCutExecute();
     void acPasteExecute();
@@ -162,11 +165,16 @@ private:
     void runInBackground(const QString &label, const std::function<void()> &work, const TWorkProgress &progress);
     // Loads a list and shows the message of a rejected binary file.
     TLoadOutcome loadList(const QString &path, ChannelTree &tree);
+    // Whether the user lets a save to `name` write the names it would not
+    // write as shown; true when there are none.
+    bool mayChangeNames(const QString &name, TSaveNodes nodes);
     // Writes the destination list, all of it or its selection.
     void saveDestinationList(const QString &name, TSaveNodes nodes);
     QString askListToOpen(TProgramText pane);
     QString AskSaveFileName();
-    void SaveDestination(const QString &name);
+    // Save and Save As: writes the whole list, which takes the name; false
+    // when the user keeps it unwritten for the names it would change.
+    bool SaveDestination(const QString &name);
     QString dialogTitle(TProgramText pane) const;
     // The stored language, read from the settings file; "English" when none
     // is stored or the stored name is not a plain file name.
@@ -174,6 +182,7 @@ private:
     ChannelTree &activeTree() { return IsDestinationActive() ? m_destination : m_source; }
     const ChannelTree &activeTree() const { return IsDestinationActive() ? m_destination : m_source; }
     ChannelTree &otherTree() { return IsDestinationActive() ? m_source : m_destination; }
+    ChannelTreeView *activeView() const { return IsDestinationActive() ? treeDest : treeSource; }
     // Drops the marks of the pending cut.
     void endCut();
     // Runs a command; a file error ends it and is shown in an error box.

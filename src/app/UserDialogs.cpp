@@ -1,5 +1,6 @@
 #include "app/UserDialogs.h"
 
+#include "app/ChangedNamesDialog.h"
 #include "channels/FileExtension.h"
 #include "channels/ProgramTexts.h"
 
@@ -104,6 +105,7 @@ TUserDialogs TUserDialogs::Standard()
     dialogs.showError = [](QWidget *parent, const QString &text) {
         QMessageBox::critical(parent, parent->window()->windowTitle(), text);
     };
+    dialogs.askSaveChangedNames = AskSaveChangedNames;
     return dialogs;
 }
 

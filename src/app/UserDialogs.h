@@ -2,9 +2,12 @@
 // The questions the window asks the user: file dialogs and message boxes.
 // Tests put their own answers in place of the real dialogs.
 
+#include "tree/ChangedNames.h"
+
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QFileDialog;
 class QWidget;
@@ -40,6 +43,10 @@ struct TUserDialogs {
     std::function<TRestoreCopy(QWidget *parent, const QString &title, const QString &text)> askRestoreCopy;
     // A file error of the system, in an error box.
     std::function<void(QWidget *parent, const QString &text)> showError;
+    // The names a save would not write as shown, with "Save anyway" and
+    // Cancel; true to save.
+    std::function<bool(QWidget *parent, const QString &title, const std::vector<TChangedName> &names)>
+        askSaveChangedNames;
 
     // The real dialogs.
     static TUserDialogs Standard();

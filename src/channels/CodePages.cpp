@@ -348,6 +348,13 @@ QByteArray EncodeComposed(const TCodePageConverter &entry, QStringView name)
     return encoded;
 }
 
+// Whether a byte starts a character of two bytes: a double-byte code page
+// decodes such a byte alone to nothing.
+bool IsLeadByte(const TCodePageConverter &entry, uint8_t byte)
+{
+    return !entry.singleByte && byte != 0 && entry.decodeTable[byte] == 0;
+}
+
 // A name whose every character the code page holds is written as it is, so
 // that a name saves as the bytes it was read from; any other is composed.
 QByteArray Encode(const TCodePageConverter &entry, QStringView name)
@@ -443,4 +450,41 @@ qsizetype WideToCodePagePrefix(QStringView name, int codePage, char *out, qsizet
     const qsizetype count = std::min<qsizetype>(encoded.size(), maxBytes);
     std::memcpy(out, encoded.constData(), size_t(count));
     return count;
+}
+
+qsizetype WideToCodePageField(QStringView name, int codePage, char *out, qsizetype maxBytes)
+{
+    const qsizetype count = WideToCodePagePrefix(name, codePage, out, maxBytes);
+    const TCodePageConverter *entry = ConverterFor(codePage);
+    if (entry == nullptr || entry->singleByte)
+        return count;
+    qsizetype whole = 0;
+    while (whole < count) {
+        const qsizetype next = whole + (IsLeadByte(*entry, static_cast<uint8_t>(out[whole])) ? 2 : 1);
+        if (next > count)
+            break;
+        whole = next;
+    }
+    return whole;
+}
+
+bool CodePageHolds(QStringView name, int codePage)
+{
+    const TCodePageConverter *entry = ConverterFor(codePage);
+    if (name.isEmpty())
+        return true;
+    if (entry == nullptr)
+        return false;
+    if (HeldByTable(*entry, name))
+        return true;
+    return SameComposedText(CodePageToWide(Encode(*entry, name), codePage), name);
+}
+
+bool SameComposedText(QStringView a, QStringView b)
+{
+    if (a == b)
+        return true;
+    TUCharBuffer composedA;
+    TUCharBuffer composedB;
+    return ComposeNfc(a, composedA) && ComposeNfc(b, composedB) && View(composedA) == View(composedB);
 }

@@ -37,3 +37,15 @@ qsizetype WideToAnsiPrefix(QStringView name, char *out, qsizetype maxBytes);
 QString CodePageToWide(QByteArrayView text, int codePage);
 QByteArray WideToCodePage(QStringView name, int codePage);
 qsizetype WideToCodePagePrefix(QStringView name, int codePage, char *out, qsizetype maxBytes);
+
+// What a field of maxBytes keeps of a name: the prefix above, less a last
+// character of two bytes that only half fits, which no reader could show.
+qsizetype WideToCodePageField(QStringView name, int codePage, char *out, qsizetype maxBytes);
+
+// Whether the code page writes every character of the name so that it reads
+// back as the same text (a letter and its mark may come back composed).
+bool CodePageHolds(QStringView name, int codePage);
+
+// Whether two texts are the same once composed (NFC): a letter and its mark
+// show as the letter that holds both.
+bool SameComposedText(QStringView a, QStringView b);

@@ -73,7 +73,7 @@ std::optional<qint64> ParseDecimal(QByteArrayView text, qint64 min, qint64 max)
     return negative ? value : -value;
 }
 
-// A text trimmed of spaces and control characters at its start, its end or both.
+// A text trimmed of spaces and control characters at its start or its end.
 QByteArrayView TrimIniStart(QByteArrayView text)
 {
     qsizetype begin = 0;
@@ -90,11 +90,6 @@ QByteArrayView TrimIniEnd(QByteArrayView text)
     return text.first(end);
 }
 
-QByteArrayView TrimIni(QByteArrayView text)
-{
-    return TrimIniStart(TrimIniEnd(text));
-}
-
 // The name of the section a trimmed line starts.
 std::optional<QByteArrayView> SectionNameOfTrimmed(QByteArrayView line)
 {
@@ -104,6 +99,11 @@ std::optional<QByteArrayView> SectionNameOfTrimmed(QByteArrayView line)
 }
 
 } // namespace
+
+QByteArrayView TrimIni(QByteArrayView text)
+{
+    return TrimIniStart(TrimIniEnd(text));
+}
 
 QByteArrayView IniTextContent(QByteArrayView text)
 {

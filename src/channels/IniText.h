@@ -36,6 +36,10 @@ struct TIniSection {
 // Whether two section or key names are one: A to Z in either case.
 bool SameIniName(QByteArrayView a, QByteArrayView b);
 
+// A text trimmed of spaces and control characters at both ends, as names and
+// values are read.
+QByteArrayView TrimIni(QByteArrayView text);
+
 class TIniText {
 public:
     TIniText() = default;

@@ -29,6 +29,14 @@ constexpr std::array<const char *, kProgramTextCount> kBuiltInTexts = {
     "Source list: %1 channels    Destination list: %2 channels    Selected: %3",
     "Encrypted",
     "Free to air",
+    "These names will not be saved as they are shown: a list holds 25 bytes of a name, in the system's code page.",
+    "Entry",
+    "Name",
+    "Saved as",
+    "Save anyway",
+    "Duplicates: %1",
+    "Duplicate %1 of %2",
+    "No duplicate channels",
 };
 
 std::array<QString, kProgramTextCount> &CurrentTexts()

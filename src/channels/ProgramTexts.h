@@ -29,8 +29,16 @@ enum class TProgramText {
     StatusCounts,
     Encrypted,
     FreeToAir,
+    ChangedNamesQuestion,
+    ChangedNamesEntry,
+    ChangedNamesName,
+    ChangedNamesSavedAs,
+    SaveAnywayButton,
+    DuplicateCount,
+    DuplicatePosition,
+    NoDuplicates,
 };
-inline constexpr int kProgramTextCount = static_cast<int>(TProgramText::FreeToAir) + 1;
+inline constexpr int kProgramTextCount = static_cast<int>(TProgramText::NoDuplicates) + 1;
 
 QString ProgramText(TProgramText id);
 void SetProgramText(TProgramText id, const QString &text);

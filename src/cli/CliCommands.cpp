@@ -2,8 +2,10 @@
 
 #include "channels/FileError.h"
 #include "channels/ProgramTexts.h"
+#include "tree/ChangedNames.h"
 #include "tree/ChannelListFile.h"
 #include "tree/ChannelTree.h"
+#include "tree/DuplicateChannels.h"
 
 #include "ProgramVersion.h"
 
@@ -11,22 +13,25 @@
 
 namespace {
 
-const char *const kUsage = "Usage: quillane-cli [OPTION]... convert IN OUT\n"
-                           "       quillane-cli [OPTION]... list IN\n"
+const char *const kUsage = "Usage: quillane-cli [OPTION]... convert [--strict] IN OUT\n"
+                           "       quillane-cli [OPTION]... list [--duplicates] IN\n"
                            "Convert and list channel lists of the Orvanta TV viewer with the editor's own\n"
                            "load and save code.\n"
                            "\n"
                            "Commands:\n"
                            "  convert IN OUT  load IN and save every entry as OUT, in the format of OUT's\n"
-                           "                  name (.ini, .csv, .txt text; any other name the binary list)\n"
+                           "                  name (.ini, .csv, .txt text; any other name the binary list);\n"
+                           "                  warn of each name OUT will not hold as it is\n"
                            "  list IN         print the tree of IN, one entry a line\n"
                            "\n"
                            "Options:\n"
+                           "  --strict        convert: write nothing when a name would not be held as it is\n"
+                           "  --duplicates    list: print the groups of equal channels instead of the tree\n"
                            "  -h, --help      print this help and exit\n"
                            "  -v, --version   print the version and exit\n"
                            "\n"
-                           "Exit status: 0 done; 1 the file was rejected; 2 usage error, missing input or\n"
-                           "a file error.\n";
+                           "Exit status: 0 done; 1 the file was rejected, or --strict found names OUT would\n"
+                           "change; 2 usage error, missing input or a file error.\n";
 
 const char *KindWord(TNodeKind kind)
 {
@@ -77,6 +82,18 @@ void PrintTree(const ChannelTree &tree, QTextStream &out)
     }
 }
 
+// A line "group N" for each group of equal channels, then a line for each of
+// its channels: its place in the tree and its tuning.
+void PrintDuplicates(const ChannelTree &tree, QTextStream &out)
+{
+    int number = 0;
+    for (const std::vector<TNode *> &group : FindDuplicateChannels(tree).byGroup()) {
+        out << "group " << ++number << '\n';
+        for (const TNode *channel : group)
+            out << "  \"" << NodePath(*channel) << '"' << TuningSummary(*channel) << '\n';
+    }
+}
+
 QString Counted(int count, const char *one, const char *many)
 {
     return QString::number(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
@@ -112,11 +129,28 @@ int Load(const QString &fileName, ChannelTree &tree, QTextStream &err)
     return kExitError;
 }
 
-int Convert(const QString &in, const QString &outName, QTextStream &out, QTextStream &err)
+// A warning for each name OUT will not hold as it is; with `strict` they
+// keep OUT from being written. True when it may be written.
+bool MayWriteNames(const ChannelTree &tree, const QString &outName, bool strict, QTextStream &err)
+{
+    const std::vector<TChangedName> changed = NamesChangedBySave(tree, TSaveNodes::All, SaveFormatForFileName(outName));
+    for (const TChangedName &name : changed)
+        FileMessage(err, outName, QStringLiteral("warning: \"%1\" is written as \"%2\"").arg(name.path, name.written));
+    if (!strict || changed.empty())
+        return true;
+    FileMessage(err, outName,
+                QStringLiteral("not written: %1 would not be held as shown")
+                    .arg(Counted(int(changed.size()), "name", "names")));
+    return false;
+}
+
+int Convert(const QString &in, const QString &outName, bool strict, QTextStream &out, QTextStream &err)
 {
     ChannelTree tree;
     if (const int status = Load(in, tree, err); status >= 0)
         return status;
+    if (!MayWriteNames(tree, outName, strict, err))
+        return kExitRejected;
     TSaveSummary summary;
     try {
         summary = SaveChannelList(outName, tree, TSaveNodes::All);
@@ -141,12 +175,15 @@ int Convert(const QString &in, const QString &outName, QTextStream &out, QTextSt
     return kExitError;
 }
 
-int List(const QString &in, QTextStream &out, QTextStream &err)
+int List(const QString &in, bool duplicates, QTextStream &out, QTextStream &err)
 {
     ChannelTree tree;
     if (const int status = Load(in, tree, err); status >= 0)
         return status;
-    PrintTree(tree, out);
+    if (duplicates)
+        PrintDuplicates(tree, out);
+    else
+        PrintTree(tree, out);
     return kExitDone;
 }
 
@@ -165,7 +202,9 @@ int RunCli(const QStringList &args, QTextStream &out, QTextStream &err)
     QCommandLineParser parser;
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({help, version});
+    const QCommandLineOption strict(QStringLiteral("strict"));
+    const QCommandLineOption duplicates(QStringLiteral("duplicates"));
+    parser.addOptions({help, version, strict, duplicates});
     if (!parser.parse(QStringList(QStringLiteral("quillane-cli")) + args))
         return UsageError(err, parser.errorText());
     if (parser.isSet(help)) {
@@ -180,11 +219,16 @@ int RunCli(const QStringList &args, QTextStream &out, QTextStream &err)
     if (operands.isEmpty())
         return UsageError(err, QStringLiteral("no command given"));
     const QString &command = operands[0];
-    if (command == QLatin1String("convert"))
-        return operands.size() == 3 ? Convert(operands[1], operands[2], out, err)
+    const bool convert = command == QLatin1String("convert");
+    if (parser.isSet(strict) && !convert)
+        return UsageError(err, QStringLiteral("--strict goes with convert"));
+    if (parser.isSet(duplicates) && command != QLatin1String("list"))
+        return UsageError(err, QStringLiteral("--duplicates goes with list"));
+    if (convert)
+        return operands.size() == 3 ? Convert(operands[1], operands[2], parser.isSet(strict), out, err)
                                     : UsageError(err, QStringLiteral("convert takes two files, IN and OUT"));
     if (command == QLatin1String("list"))
-        return operands.size() == 2 ? List(operands[1], out, err)
+        return operands.size() == 2 ? List(operands[1], parser.isSet(duplicates), out, err)
                                     : UsageError(err, QStringLiteral("list takes one file, IN"));
     return UsageError(err, QStringLiteral("unknown command '%1'").arg(command));
 }

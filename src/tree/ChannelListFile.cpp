@@ -60,17 +60,22 @@ void ForEachRecord(const ChannelTree &tree, TSaveNodes nodes, TSaveSummary &summ
         else
             ++summary.channels;
     };
+    ForEachNodeToSave(tree, nodes, visit);
+    if (progress)
+        progress->setDone(visited);
+}
+
+} // namespace
+
+void ForEachNodeToSave(const ChannelTree &tree, TSaveNodes nodes, const std::function<void(const TNode *)> &visit)
+{
     if (nodes == TSaveNodes::All) {
         for (const TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder())
             visit(node);
     } else {
         tree.forEachSelected(visit);
     }
-    if (progress)
-        progress->setDone(visited);
 }
-
-} // namespace
 
 bool IsTextListFileName(const QString &fileName)
 {

@@ -85,6 +85,10 @@ TSaveFormat SaveFormatForFileName(const QString &fileName);
 // selected.
 enum class TSaveNodes { Selected, All };
 
+// Visits, in tree order, the nodes a save of `nodes` walks: those it writes
+// records of and the roots, branches and categories it passes over.
+void ForEachNodeToSave(const ChannelTree &tree, TSaveNodes nodes, const std::function<void(const TNode *)> &visit);
+
 struct TSaveSummary {
     // NothingSelected: no node to write, none selected or the list empty.
     enum Outcome { Written, NothingSelected, NoFileName } outcome = NothingSelected;

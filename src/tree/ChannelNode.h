@@ -97,6 +97,7 @@ public:
     bool isExpanded() const { return m_states & kExpanded; }
     bool isCutMarked() const { return m_states & kCutMark; }
     bool isVisible() const { return !(m_states & kHidden); }
+    bool isDuplicateMarked() const { return m_states & kDuplicate; }
     // Whether it and every node above it are visible: what a view shows.
     bool isShown() const
     {
@@ -114,7 +115,7 @@ private:
         Q_ASSERT_X(child, "TNode", "a walk met a gap a layout change left");
         return child;
     }
-    enum : quint8 { kSelected = 0x01, kExpanded = 0x02, kCutMark = 0x04, kHidden = 0x08 };
+    enum : quint8 { kSelected = 0x01, kExpanded = 0x02, kCutMark = 0x04, kHidden = 0x08, kDuplicate = 0x10 };
 
     void setState(quint8 state, bool on) { m_states = on ? quint8(m_states | state) : quint8(m_states & ~state); }
 

@@ -56,6 +56,7 @@ ChannelTree::~ChannelTree() = default;
 TNode *ChannelTree::appendChild(TNode *parent, std::unique_ptr<TNode> node)
 {
     Q_ASSERT(m_layoutDepth == 0);
+    clearDuplicateMarks();
     TNode *container = parentOrTop(parent);
     const int row = container->childCount();
     if (!isUpdating())
@@ -86,6 +87,7 @@ void ChannelTree::removeNode(TNode *node)
             m_leaving.push_back(std::move(taken));
         return;
     }
+    clearDuplicateMarks();
     TNode *container = node->m_parent;
     const int row = node->m_row;
     if (m_journal)
@@ -109,6 +111,7 @@ void ChannelTree::removeNode(TNode *node)
 void ChannelTree::clear()
 {
     Q_ASSERT(m_layoutDepth == 0);
+    clearDuplicateMarks();
     if (!isUpdating())
         beginResetModel();
     m_top.m_children.clear();
@@ -129,6 +132,8 @@ void ChannelTree::clear()
 void ChannelTree::takeListFrom(ChannelTree &other)
 {
     Q_ASSERT(&other != this && m_layoutDepth == 0 && other.m_layoutDepth == 0);
+    clearDuplicateMarks();
+    other.clearDuplicateMarks();
     const bool tell = !isUpdating();
     const bool tellOther = !other.isUpdating();
     const bool marksWent = !m_cutMarked.empty();
@@ -447,7 +452,7 @@ QVariant ChannelTree::data(const QModelIndex &index, int role) const
     case Qt::EditRole: return treeSourceGetText(*node);
     case IconIndexRole: return treeSourceGetImageIndex(*node, node == m_focused);
     case Qt::ToolTipRole: return NodeToolTip(*node);
-    default: return QVariant();
+    default: return node->isDuplicateMarked() ? m_duplicateLook.value(role) : QVariant();
     }
 }
 
@@ -566,6 +571,7 @@ void ChannelTree::moveNode(TNode *node, TNode *holder, int row)
     const bool sameHolder = node->m_parent == holder;
     if (sameHolder && (row == node->m_row || row == node->m_row + 1))
         return; // already there
+    clearDuplicateMarks();
     const bool tell = !isUpdating();
     if (tell)
         beginMoveRows(indexOf(node->parent()), node->m_row, node->m_row, indexOf(holder), row);
@@ -601,7 +607,7 @@ TNode *ChannelTree::insertNode(TNode *holder, int row, std::unique_ptr<TNode> no
 void ChannelTree::reorderChildren(const std::function<void(std::vector<TNode *> &)> &order)
 {
     Q_ASSERT(m_holders.empty());
-    TTreeScope<&ChannelTree::beginLayoutChange, &ChannelTree::endLayoutChange> change(*this);
+    TTreeScope<&ChannelTree::openLayoutChange, &ChannelTree::endLayoutChange> change(*this);
     std::vector<TNode *> children;
     std::vector<std::unique_ptr<TNode>> reordered;
     // Each node is reordered before the walk enters it, so the walk meets
@@ -623,9 +629,24 @@ void ChannelTree::reorderChildren(const std::function<void(std::vector<TNode *> 
         for (size_t i = 0; i < holder->m_children.size(); ++i)
             holder->m_children[i]->m_row = static_cast<int>(i);
     }
+    // The marks stay, in the new tree order.
+    if (!m_duplicateMarked.empty()) {
+        const size_t count = m_duplicateMarked.size();
+        m_duplicateMarked.clear();
+        for (TNode *node = firstTopLevel(); node && m_duplicateMarked.size() < count; node = node->nextInTreeOrder()) {
+            if (node->isDuplicateMarked())
+                m_duplicateMarked.push_back(node);
+        }
+    }
 }
 
 void ChannelTree::beginLayoutChange()
+{
+    clearDuplicateMarks();
+    openLayoutChange();
+}
+
+void ChannelTree::openLayoutChange()
 {
     Q_ASSERT(m_updateDepth == 0);
     if (m_layoutDepth++ > 0)
@@ -684,6 +705,7 @@ void ChannelTree::notifyDataChanged(const TNode *node)
 
 void ChannelTree::setName(TNode *node, const QString &name)
 {
+    clearDuplicateMarks();
     if (m_journal)
         m_journal->recordName(*this, node, node->data.Name);
     node->data.Name = name;
@@ -692,6 +714,7 @@ void ChannelTree::setName(TNode *node, const QString &name)
 
 void ChannelTree::setKind(TNode *node, TNodeKind kind)
 {
+    clearDuplicateMarks();
     if (m_journal)
         m_journal->recordKind(*this, node, node->kind);
     replayKind(node, kind);
@@ -700,6 +723,8 @@ void ChannelTree::setKind(TNode *node, TNodeKind kind)
 
 void ChannelTree::swapData(TNode *node, ChannelTree &otherTree, TNode *other)
 {
+    clearDuplicateMarks();
+    otherTree.clearDuplicateMarks();
     if (m_journal)
         m_journal->recordDataSwap(*this, node, other);
     std::swap(node->data, other->data);
@@ -740,6 +765,43 @@ void ChannelTree::clearCutMarks()
 {
     if (!m_cutMarked.empty())
         markCut({});
+}
+
+void ChannelTree::markDuplicates(std::vector<TNode *> nodes)
+{
+    clearDuplicateMarks();
+    for (TNode *node : nodes)
+        node->setState(TNode::kDuplicate, true);
+    m_duplicateMarked = std::move(nodes);
+    notifyNodesChanged(m_duplicateMarked);
+}
+
+void ChannelTree::clearDuplicateMarks()
+{
+    if (m_duplicateMarked.empty())
+        return;
+    for (TNode *node : m_duplicateMarked)
+        node->setState(TNode::kDuplicate, false);
+    const std::vector<TNode *> unmarked = std::exchange(m_duplicateMarked, {});
+    notifyNodesChanged(unmarked);
+}
+
+void ChannelTree::notifyNodesChanged(const std::vector<TNode *> &nodes)
+{
+    if (isUpdating())
+        return; // the views read everything anew at the end
+    for (size_t first = 0; first < nodes.size();) {
+        const TNode *holder = nodes[first]->m_parent;
+        int top = nodes[first]->m_row;
+        int bottom = top;
+        size_t next = first + 1;
+        for (; next < nodes.size() && nodes[next]->m_parent == holder; ++next) {
+            top = std::min(top, nodes[next]->m_row);
+            bottom = std::max(bottom, nodes[next]->m_row);
+        }
+        Q_EMIT dataChanged(indexOf(holder->child(top)), indexOf(holder->child(bottom)));
+        first = next;
+    }
 }
 
 void ChannelTree::replayPut(TNode *holder, TNode *after, std::unique_ptr<TNode> node)

@@ -35,6 +35,7 @@
 #include "tree/ChannelNode.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 
 #include <functional>
 #include <memory>
@@ -156,6 +157,18 @@ public:
     std::vector<TNode *> cutMarkedNodes() const;
     TNode *firstCutMarked() const;
 
+    // Duplicate marks: channels found equal to another of the list. They
+    // tell of the list as it is, so its next edit drops them; sorting, which
+    // changes no node, keeps them.
+    // Marks exactly these nodes, given in tree order.
+    void markDuplicates(std::vector<TNode *> nodes);
+    void clearDuplicateMarks();
+    // The marked nodes in tree order.
+    const std::vector<TNode *> &duplicateMarked() const { return m_duplicateMarked; }
+    // What data() gives a marked node for the role, such as a background
+    // brush: the look of a mark is the window's.
+    void setDuplicateLook(int role, const QVariant &value) { m_duplicateLook.insert(role, value); }
+
     // Whether names may be edited in place (the destination list).
     void setRenamable(bool renamable) { m_renamable = renamable; }
     void setVisible(TNode *node, bool visible) { node->setState(TNode::kHidden, !visible); }
@@ -246,6 +259,10 @@ private:
         }
     }
     void notifyIconChanged(const TNode *node);
+    // A layout change that is no edit: the duplicate marks stay.
+    void openLayoutChange();
+    // Tells the views of the nodes, one range of rows for each run of siblings.
+    void notifyNodesChanged(const std::vector<TNode *> &nodes);
     static std::vector<TNode *> sortedInTreeOrder(const std::unordered_set<TNode *> &nodes);
 
     TNode m_top; // holds the top-level nodes; never shown
@@ -280,6 +297,8 @@ private:
     bool m_focusChangedInLayout = false;
     std::unordered_set<TNode *> m_holders; // with gaps left by release()
     TEditJournal *m_journal = nullptr;
+    std::vector<TNode *> m_duplicateMarked;
+    QHash<int, QVariant> m_duplicateLook;
     // The last gap release() left and the sibling before it: a run of
     // siblings taken out one after another finds that sibling at once.
     struct {

@@ -16,10 +16,11 @@ const TNode *TopLevelAncestor(const TNode *node)
 
 using TFieldBytes = char[TRecordText::kMaxLength];
 
-// The first 25 bytes of a name in the system code page, all a field keeps.
-QByteArrayView FieldText(QStringView name, TFieldBytes &bytes)
+// The first 25 bytes of a name in the code page, all a field keeps, ending
+// on a whole character.
+QByteArrayView FieldText(QStringView name, int codePage, TFieldBytes &bytes)
 {
-    return QByteArrayView(bytes, WideToAnsiPrefix(name, bytes, TRecordText::kMaxLength));
+    return QByteArrayView(bytes, WideToCodePageField(name, codePage, bytes, TRecordText::kMaxLength));
 }
 
 void WriteFlags(TChannelRecord &record, quint8 flags)
@@ -30,12 +31,12 @@ void WriteFlags(TChannelRecord &record, quint8 flags)
 
 } // namespace
 
-const QByteArray &TNodeRecordWriter::TCachedName::of(const TNode *ancestor)
+const QByteArray &TNodeRecordWriter::TCachedName::of(const TNode *ancestor, int codePage)
 {
     if (ancestor != node) {
         node = ancestor;
         TFieldBytes bytes;
-        text = ancestor ? FieldText(ancestor->data.Name, bytes).toByteArray() : QByteArray();
+        text = ancestor ? FieldText(ancestor->data.Name, codePage, bytes).toByteArray() : QByteArray();
     }
     return text;
 }
@@ -54,10 +55,10 @@ TChannelRecord TNodeRecordWriter::recordFor(const TNode &node)
     const TNode *category = channel ? channel->parent() : nullptr;
     // The root changes only where the category does.
     const TNode *root = category == m_category.node ? m_root.node : TopLevelAncestor(channel);
-    record.Root.setText(m_root.of(root));
-    record.Category.setText(m_category.of(category));
+    record.Root.setText(m_root.of(root, m_codePage));
+    record.Category.setText(m_category.of(category, m_codePage));
     TFieldBytes name;
-    record.Name.setText(FieldText(node.data.Name, name));
+    record.Name.setText(FieldText(node.data.Name, m_codePage, name));
     if (!track) {
         record.Tuning = node.data.Tuning;
         WriteFlags(record, quint8(node.data.Tuning.Encrypted & ~kFlagAudioTrack));

@@ -1,6 +1,7 @@
 #pragma once
 // Turning channel and audio-track nodes back into the records of a file.
 
+#include "channels/SystemLocale.h"
 #include "channels/UTuner.h"
 #include "tree/ChannelNode.h"
 
@@ -8,6 +9,9 @@
 
 class TNodeRecordWriter {
 public:
+    // Names are written in the code page, the system's unless told.
+    explicit TNodeRecordWriter(int codePage = SystemAnsiCodePage()) : m_codePage(codePage) {}
+
     // True for the nodes that become records: channels and audio tracks.
     static bool WritesRecord(const TNode &node);
 
@@ -26,8 +30,9 @@ private:
     struct TCachedName {
         const TNode *node = nullptr;
         QByteArray text;
-        const QByteArray &of(const TNode *ancestor);
+        const QByteArray &of(const TNode *ancestor, int codePage);
     };
+    int m_codePage;
     TCachedName m_root;
     TCachedName m_category;
 };

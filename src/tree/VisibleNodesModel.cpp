@@ -100,12 +100,15 @@ bool TVisibleNodesModel::setData(const QModelIndex &index, const QVariant &value
 void TVisibleNodesModel::forwardDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                                             const QList<int> &roles)
 {
-    // The list tells single nodes; each is shown or not.
-    for (const QModelIndex &changed : {topLeft, bottomRight}) {
-        const QModelIndex shown = indexOf(m_tree->nodeAt(changed));
-        if (shown.isValid())
-            Q_EMIT dataChanged(shown, shown, roles);
-        if (topLeft == bottomRight)
-            break;
-    }
+    // A range of siblings: the shown ones among them, in the same order.
+    const TNode *first = m_tree->nodeAt(topLeft);
+    const std::vector<TNode *> *siblings = first ? shownChildren(first->holder()) : nullptr;
+    if (!siblings)
+        return;
+    const auto byRow = [](const TNode *node, int row) { return node->row() < row; };
+    const auto begin = std::lower_bound(siblings->begin(), siblings->end(), topLeft.row(), byRow);
+    const auto end = std::lower_bound(begin, siblings->end(), bottomRight.row() + 1, byRow);
+    if (begin != end)
+        Q_EMIT dataChanged(createIndex(int(begin - siblings->begin()), 0, *begin),
+                           createIndex(int(end - siblings->begin()) - 1, 0, *(end - 1)), roles);
 }

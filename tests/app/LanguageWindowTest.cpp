@@ -95,6 +95,8 @@ const char kTemplate[] = "[frmMain]\r\n"
                          "acPaste.Caption=Paste\r\n"
                          "acSort.Caption=Sort\r\n"
                          "acsearch.Caption=Search\r\n"
+                         "acFindDuplicates.Caption=Find Duplicates\r\n"
+                         "acFindDuplicates.Hint=Find duplicate channels\r\n"
                          "acView.Caption=View\r\n"
                          "acUndo.Caption=Undo\r\n"
                          "acUndo.Hint=Undo\r\n"
@@ -126,6 +128,15 @@ const char kTemplate[] = "[frmMain]\r\n"
                          "StatusCounts=Source list: %1 channels    Destination list: %2 channels    Selected: %3\r\n"
                          "Encrypted=Encrypted\r\n"
                          "FreeToAir=Free to air\r\n"
+                         "ChangedNames=These names will not be saved as they are shown: a list holds 25 bytes of a "
+                         "name, in the system's code page.\r\n"
+                         "ChangedNamesEntry=Entry\r\n"
+                         "ChangedNamesName=Name\r\n"
+                         "ChangedNamesSavedAs=Saved as\r\n"
+                         "SaveAnyway=Save anyway\r\n"
+                         "DuplicateCount=Duplicates: %1\r\n"
+                         "DuplicatePosition=Duplicate %1 of %2\r\n"
+                         "NoDuplicates=No duplicate channels\r\n"
                          "\r\n";
 
 TEST_F(LanguageWindowTest, FreshStartWritesTheTemplate)
@@ -289,8 +300,10 @@ TEST(LanguageFiles, ProgramTextKeysComeInTableOrder)
     for (int i = 0; i < kProgramTextCount; ++i)
         keys << ProgramTextKey(TProgramText(i));
     EXPECT_EQ(keys.join(QLatin1Char(' ')),
-              QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 SelectFile SaveChanges Untitled RestoreCopy Restore Later "
-                             "RecentListMissing StatusCounts Encrypted FreeToAir"));
+              QStringLiteral(
+                  "1 2 3 4 5 6 7 8 9 10 11 12 13 SelectFile SaveChanges Untitled RestoreCopy Restore Later "
+                  "RecentListMissing StatusCounts Encrypted FreeToAir ChangedNames ChangedNamesEntry ChangedNamesName "
+                  "ChangedNamesSavedAs SaveAnyway DuplicateCount DuplicatePosition NoDuplicates"));
     EXPECT_EQ(LowerAsciiLetters(QStringLiteral("DEUTSCH \u00C4")), QStringLiteral("deutsch \u00C4"));
 }
 

@@ -96,6 +96,12 @@ protected:
         dialogs.askRestoreCopy = [this](QWidget *, const QString &, const QString &text) {
             return Answer(restoreQuestions, restoreAnswers, text, TRestoreCopy::Later);
         };
+        dialogs.askSaveChangedNames = [this](QWidget *, const QString &, const std::vector<TChangedName> &names) {
+            QStringList lines;
+            for (const TChangedName &name : names)
+                lines << name.path + QStringLiteral(" -> ") + name.written;
+            return Answer(changedNamesQuestions, changedNamesAnswers, lines.join(QLatin1Char('\n')), false);
+        };
         m_window = std::make_unique<TfrmMain>(listToOpen, dialogs);
         m_window->show();
         m_window->runUpdateHandlers();
@@ -134,6 +140,10 @@ protected:
     // The answers to the offer of a copy left behind; an offer with none fails.
     std::deque<TRestoreCopy> restoreAnswers;
     QStringList restoreQuestions;
+    // The answers to the names a save would change (true: Save anyway), each
+    // asked as its lines "path -> written"; a question with none fails.
+    std::deque<bool> changedNamesAnswers;
+    QStringList changedNamesQuestions;
     QStringList openTitles, messages, errors;
 
 private:

@@ -293,6 +293,60 @@ TEST(CodePagesTest, PrefixIsTheStartOfTheWholeConversion)
     }
 }
 
+TEST(CodePagesTest, FieldEndsOnAWholeCharacter)
+{
+    const QString x = QStringLiteral("x");
+    const QString chinese12 = QString(12, QChar(0x4E2D)); // 24 bytes in 936
+    const struct {
+        int codePage;
+        QString name;
+        qsizetype bytes;
+    } cases[] = {
+        {936, chinese12, 24},
+        {936, x + chinese12, 25},     // fills the field exactly
+        {936, x + x + chinese12, 24}, // the last character would be cut in half
+        {936, chinese12 + QStringLiteral("abc"), 25},
+        {932, QString(30, QChar(0xFF71)), 25},     // half-width katakana: one byte each
+        {932, x + QString(12, QChar(0x3042)), 25}, // hiragana: two bytes each
+        {932, x + x + QString(12, QChar(0x3042)), 24},
+        {1252, QString(30, QLatin1Char('a')), 25},
+        {1251, QString(30, QChar(0x0416)), 25},
+    };
+    for (const auto &c : cases) {
+        char out[25];
+        const qsizetype count = WideToCodePageField(c.name, c.codePage, out, 25);
+        EXPECT_EQ(count, c.bytes) << c.codePage << ": " << Hex(c.name).toStdString();
+        const QByteArray whole = WideToCodePage(c.name, c.codePage);
+        EXPECT_EQ(HexBytes(QByteArrayView(out, count)), HexBytes(QByteArrayView(whole).first(count)));
+        EXPECT_TRUE(c.name.startsWith(CodePageToWide(QByteArrayView(out, count), c.codePage)))
+            << "the field reads back as the start of the name";
+    }
+}
+
+TEST(CodePagesTest, HoldsWhatReadsBackAsTheSameText)
+{
+    const struct {
+        int codePage;
+        const char16_t *name;
+        bool held;
+    } cases[] = {
+        {1252, u"Caf\u00E9", true},
+        {1252, u"Cafe\u0301", true}, // written composed, the same text
+        {1252, u"\u041F\u0435\u0440\u0432\u044B\u0439", false},
+        {1251, u"\u041F\u0435\u0440\u0432\u044B\u0439", true},
+        {1252, u"Gda\u0144sk", false}, // written with "?"
+        {1252, u"Tx\u0301", false},    // written without its mark
+        {1250, u"Gda\u0144sk", true},
+        {936, u"\u4E2D\u6587", true},
+        {1252, u"\u4E2D\u6587", false},
+        {1258, u"Vi\u1EC7t", true}, // written as a letter and a mark
+        {1252, u"", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CodePageHolds(Text(c.name), c.codePage), c.held)
+            << c.codePage << ": " << Hex(Text(c.name)).toStdString();
+}
+
 TEST(CodePagesTest, EncodesALongNameInFull)
 {
     EXPECT_EQ(WideToCodePage(QString(30, QChar(0x0416)), 1251), QByteArray(30, '\xC6'));

@@ -161,7 +161,10 @@ TEST_F(CliTest, HelpVersionAndUnknownOptionsFollowTheConventions)
         QString out; // what standard output starts with
         QString err; // what standard error starts with
     } cases[] = {
-        {{QStringLiteral("--help")}, kExitDone, QStringLiteral("Usage: quillane-cli [OPTION]... convert IN OUT\n"), {}},
+        {{QStringLiteral("--help")},
+         kExitDone,
+         QStringLiteral("Usage: quillane-cli [OPTION]... convert [--strict] IN OUT\n"),
+         {}},
         {{QStringLiteral("-h")}, kExitDone, QStringLiteral("Usage: quillane-cli"), {}},
         {{QStringLiteral("list"), valid, QStringLiteral("--help")},
          kExitDone,
@@ -178,6 +181,14 @@ TEST_F(CliTest, HelpVersionAndUnknownOptionsFollowTheConventions)
          {},
          QStringLiteral("quillane-cli: Unknown option 'x'.\nUsage: quillane-cli")},
         {{QStringLiteral("--version=2")}, kExitError, {}, QStringLiteral("quillane-cli: ")},
+        {{QStringLiteral("--strict"), QStringLiteral("list"), valid},
+         kExitError,
+         {},
+         QStringLiteral("quillane-cli: --strict goes with convert\nUsage: quillane-cli")},
+        {{QStringLiteral("convert"), QStringLiteral("--duplicates"), valid, files.path("o.dat")},
+         kExitError,
+         {},
+         QStringLiteral("quillane-cli: --duplicates goes with list\nUsage: quillane-cli")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
@@ -234,6 +245,72 @@ TEST_F(CliTest, ConvertOfAnEmptyListWritesNoFile)
     EXPECT_EQ(Run({QStringLiteral("convert"), in, files.path("out.dat")}), kExitDone);
     EXPECT_TRUE(m_out.contains(QStringLiteral("was not written")));
     EXPECT_FALSE(QFile::exists(files.path("out.dat")));
+}
+
+// Names the output will not hold as they are: a tab and the spaces at the
+// ends of a name survive the binary list but not the text formats.
+TEST_F(CliTest, ConvertWarnsOfNamesTheOutputChangesAndStrictWritesNothing)
+{
+    const QString in = files.write(
+        "in.dat",
+        BinaryListBytes({SatChannel("Astra", "News", "News\tHD", 1), SatChannel("Astra", "News", " Sport ", 2),
+                         SatChannel("Astra", "News", "ZDF", 3)}));
+    const QString warnings =
+        QStringLiteral("quillane-cli: %1: warning: \"Astra / Video / News / News\tHD\" is written as "
+                       "\"News HD\"\n"
+                       "quillane-cli: %1: warning: \"Astra / Video / News /  Sport \" is written as "
+                       "\"Sport\"\n");
+    const struct {
+        const char *out;
+        bool strict;
+        int status;
+        QString err;
+        bool written;
+    } cases[] = {
+        {"out.dat", false, kExitDone, {}, true},
+        {"out.dat", true, kExitDone, {}, true},
+        {"out.ini", false, kExitDone, warnings, true},
+        {"out.csv", false, kExitDone, warnings, true},
+        {"strict.ini", true, kExitRejected,
+         warnings + QStringLiteral("quillane-cli: %1: not written: 2 names would not be held as shown\n"), false},
+    };
+    for (const auto &c : cases) {
+        const QString out = files.path(c.out);
+        SCOPED_TRACE(std::string(c.out) + (c.strict ? " --strict" : ""));
+        QStringList args{QStringLiteral("convert"), in, out};
+        if (c.strict)
+            args.insert(1, QStringLiteral("--strict"));
+        EXPECT_EQ(Run(args), c.status);
+        EXPECT_EQ(m_err.toStdString(), c.err.isEmpty() ? std::string() : c.err.arg(out).toStdString());
+        EXPECT_EQ(QFile::exists(out), c.written);
+        EXPECT_EQ(m_out.startsWith(QStringLiteral("wrote ")), c.written);
+    }
+}
+
+TEST_F(CliTest, ListDuplicatesPrintsTheGroupsOfEqualChannels)
+{
+    const TChannelRecord zdf = SatChannel("Astra", "News", "ZDF", 1);
+    const QString in = files.write(
+        "in.dat",
+        BinaryListBytes({zdf, AudioTrackOf(zdf, "ZDF eng", 120), SatChannel("Astra", "News", "ARD", 2),
+                         SatChannel("Astra", "Kids", "ZDF too", 1), SatChannel("Astra", "Kids", "ARD too", 2),
+                         SatChannel("Astra", "Kids", "Arte", 3)}));
+    ASSERT_EQ(Run({QStringLiteral("list"), QStringLiteral("--duplicates"), in}), kExitDone) << m_err.toStdString();
+    const std::string tuning =
+        " type=1 freq=11836 pol=h sr=27500 vpid=101 apid=102 sid=%1 orbit=192 diseqc=0 flags=0x18";
+    EXPECT_EQ(m_out.toStdString(),
+              QStringLiteral("group 1\n"
+                             "  \"Astra / Video / News / ZDF\"%1\n"
+                             "  \"Astra / Video / Kids / ZDF too\"%1\n"
+                             "group 2\n"
+                             "  \"Astra / Video / News / ARD\"%2\n"
+                             "  \"Astra / Video / Kids / ARD too\"%2\n")
+                  .arg(QString::fromStdString(tuning).arg(1), QString::fromStdString(tuning).arg(2))
+                  .toStdString());
+
+    const QString none = files.write("none.dat", BinaryListBytes({zdf, SatChannel("Astra", "News", "ARD", 2)}));
+    ASSERT_EQ(Run({QStringLiteral("list"), QStringLiteral("--duplicates"), none}), kExitDone);
+    EXPECT_TRUE(m_out.isEmpty()) << m_out.toStdString();
 }
 
 } // namespace

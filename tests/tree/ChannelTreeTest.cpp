@@ -4,6 +4,9 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 class ChannelTreeTest : public TreeTest {
@@ -388,6 +391,107 @@ TEST_F(ChannelTreeTest, TakeListFromHandsOverTheWholeList)
         EXPECT_EQ(other.nodeCount(), 1);
         EXPECT_EQ(Names(other.selectedNodes()), std::vector<std::string>{"Fresh"});
         other.clear();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Duplicate marks tell of the list as it was found: every edit drops them,
+// and the views hear of each marked row, a run of siblings at once; what
+// changes no node keeps them.
+TEST_F(ChannelTreeTest, DuplicateMarksLastUntilTheNextEdit)
+{
+    const auto node = [this](const char *path) { return Find(tree, path); };
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        bool drops;
+    } cases[] = {
+        {"a rename",
+         [&] {
+             tree.setName(NodeAt(tree, {1, 0, 0, 2}), QStringLiteral("c2"));
+         },
+         true},
+        {"a node added",
+         [&] {
+             AddNode(tree, NodeAt(tree, {1, 0, 1}), nkVideoChannel, "d");
+         },
+         true},
+        {"a node removed",
+         [&] {
+             tree.removeNode(NodeAt(tree, {1, 0, 1, 2}));
+         },
+         true},
+        {"a row moved",
+         [&] {
+             tree.moveNode(NodeAt(tree, {1, 0, 1, 0}), NodeAt(tree, {1, 0, 1}), 3);
+         },
+         true},
+        {"nodes removed together",
+         [&] {
+             tree.removeNodes({NodeAt(tree, {1, 0, 1, 1}), NodeAt(tree, {1, 0, 1, 2})});
+         },
+         true},
+        {"a kind changed",
+         [&] {
+             tree.setKind(NodeAt(tree, {1, 0, 1, 0}), nkAudioChannel);
+         },
+         true},
+        {"data exchanged with the other list",
+         [&] {
+             tree.swapData(NodeAt(tree, {1, 0, 0, 0}), other, AddNode(other, nullptr, nkRoot, "X"));
+         },
+         true},
+        {"the list emptied", [&] { tree.clear(); }, true},
+        {"sorted", [&] { tree.reorderChildren([](std::vector<TNode *> &c) { std::reverse(c.begin(), c.end()); }); },
+         false},
+        {"selected and focused",
+         [&] {
+             tree.setSelected(node("a"), true);
+             tree.setFocusedNode(node("b"));
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.clear();
+        other.clear();
+        SetUp();
+        tree.setDuplicateLook(Qt::BackgroundRole, QStringLiteral("marked"));
+        const std::vector<TNode *> marked = {NodeAt(tree, {0, 0, 0, 0}), NodeAt(tree, {0, 0, 0, 1}),
+                                             NodeAt(tree, {0, 0, 1, 2})};
+        QSignalSpy changed(&tree, &QAbstractItemModel::dataChanged);
+        tree.markDuplicates(marked);
+        ASSERT_EQ(changed.size(), 2) << "one range for a and b of C0, one for c of C1";
+        EXPECT_EQ(changed[0][0].value<QModelIndex>(), tree.indexOf(marked[0]));
+        EXPECT_EQ(changed[0][1].value<QModelIndex>(), tree.indexOf(marked[1]));
+        EXPECT_EQ(tree.data(tree.indexOf(marked[2]), Qt::BackgroundRole).toString(), QStringLiteral("marked"));
+        EXPECT_FALSE(tree.data(tree.indexOf(NodeAt(tree, {0, 0, 0, 2})), Qt::BackgroundRole).isValid());
+
+        changed.clear();
+        c.act();
+        if (!c.drops) {
+            std::vector<TNode *> inTreeOrder;
+            for (TNode *n = tree.firstTopLevel(); n; n = n->nextInTreeOrder()) {
+                if (std::find(marked.begin(), marked.end(), n) != marked.end())
+                    inTreeOrder.push_back(n);
+            }
+            EXPECT_EQ(tree.duplicateMarked(), inTreeOrder);
+            EXPECT_TRUE(marked[2]->isDuplicateMarked());
+            continue;
+        }
+        EXPECT_TRUE(tree.duplicateMarked().empty());
+        for (TNode *n = tree.firstTopLevel(); n; n = n->nextInTreeOrder())
+            EXPECT_FALSE(n->isDuplicateMarked());
+        if (tree.isEmpty())
+            continue;
+        EXPECT_FALSE(tree.data(tree.indexOf(marked[2]), Qt::BackgroundRole).isValid());
+        const auto told = std::any_of(changed.begin(), changed.end(), [&](const QList<QVariant> &signal) {
+            return signal[1].value<QModelIndex>() == tree.indexOf(marked[2]);
+        });
+        EXPECT_TRUE(told) << "the views redraw the rows that lose their mark";
     }
 }
 

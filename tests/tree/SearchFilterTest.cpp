@@ -3,6 +3,8 @@
 
 #include "TreeTestSupport.h"
 
+#include <QSignalSpy>
+
 namespace {
 
 const char *const kList = "0 Astra\n"
@@ -138,6 +140,25 @@ TEST_F(TreeTest, VisibleNodesModelShowsOnlyWhatIsVisible)
     TNode *arrived = AddNode(tree, Find(tree, "Kids"), nkVideoChannel, "New");
     EXPECT_TRUE(shown.indexOf(arrived).isValid());
     EXPECT_EQ(shown.rowCount(shown.indexOf(Find(tree, "Kids"))), 2);
+}
+
+TEST_F(TreeTest, VisibleNodesModelPassesOnChangesOfTheShownRowsOfARange)
+{
+    BuildTree(tree,
+              "0 R\n  1 Video\n    3 C\n      5 bbc 1\n      5 cnn\n      5 bbc 2\n      5 bbc 3\n      5 cnn 2\n");
+    TVisibleNodesModel shown(&tree);
+    QAbstractItemModelTester tester(&shown, QAbstractItemModelTester::FailureReportingMode::Warning);
+    ApplySearch(tree, SearchKey(QStringLiteral("bbc")));
+    shown.rebuild();
+    QSignalSpy changed(&shown, &QAbstractItemModel::dataChanged);
+    tree.markDuplicates({Find(tree, "cnn"), Find(tree, "bbc 2"), Find(tree, "bbc 3"), Find(tree, "cnn 2")});
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(shown.nodeAt(changed[0][0].value<QModelIndex>()), Find(tree, "bbc 2"));
+    EXPECT_EQ(shown.nodeAt(changed[0][1].value<QModelIndex>()), Find(tree, "bbc 3"));
+
+    changed.clear();
+    tree.markDuplicates({Find(tree, "cnn 2")});
+    EXPECT_EQ(changed.size(), 1) << "the two that lost their marks; the hidden one is not told";
 }
 
 } // namespace
