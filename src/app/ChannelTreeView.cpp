@@ -1,6 +1,7 @@
 #include "app/ChannelTreeView.h"
 
 #include "app/AppIcons.h"
+#include "app/NameLengthValidator.h"
 #include "tree/EditRules.h"
 #include "tree/MoveNodes.h"
 #include "tree/ShownRows.h"
@@ -9,6 +10,7 @@
 #include <QDrag>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -56,6 +58,15 @@ void DrawDropFrame(QPainter *painter, const QRect &rect, const QPalette &palette
 class NodeIconDelegate : public QStyledItemDelegate {
 public:
     explicit NodeIconDelegate(ChannelTreeView *view) : QStyledItemDelegate(view), m_view(view) {}
+
+    // The editor of a name takes no more than a list file holds of it.
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setValidator(new TNameLengthValidator(line));
+        return editor;
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {

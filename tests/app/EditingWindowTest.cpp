@@ -212,7 +212,7 @@ TEST_F(EditingWindowTest, RenameInPlace)
     const struct {
         const char *typed;
         const char *name;
-    } cases[] = {{"Sports", "Sports"}, {"", "Sports"}};
+    } cases[] = {{"Twenty-six letters, and more", "Twenty-six letters, and m"}, {"Sports", "Sports"}, {"", "Sports"}};
     for (const auto &c : cases) {
         TNode *category = Find(dest, "Video")->child(0);
         Select(dest, {category->data.Name.toUtf8().constData()});
@@ -227,7 +227,8 @@ TEST_F(EditingWindowTest, RenameInPlace)
         }
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->text(), category->data.Name) << "the edit starts with the name";
-        editor->setText(QString::fromLatin1(c.typed));
+        editor->clear();
+        QTest::keyClicks(editor, QString::fromLatin1(c.typed)); // keys beyond what a list holds are refused
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents(); // the delegate commits queued
         EXPECT_FALSE(window.treeDest->isEditing());
