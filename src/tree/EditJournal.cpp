@@ -87,10 +87,16 @@ void TEditJournal::recordCutMarkDropped(ChannelTree &tree, TNode *node)
 
 void TEditJournal::keep(std::unique_ptr<TNode> node)
 {
-    if (!m_kept)
-        m_kept = std::make_unique<std::unordered_map<TNode *, std::unique_ptr<TNode>>>();
-    TNode *kept = node.get();
-    m_kept->emplace(kept, std::move(node));
+    size_t slot = m_kept.size();
+    if (m_emptySlots.empty()) {
+        m_kept.push_back(std::move(node));
+    } else {
+        slot = m_emptySlots.back();
+        m_emptySlots.pop_back();
+        m_kept[slot] = std::move(node);
+    }
+    if (m_keptAt)
+        m_keptAt->emplace(m_kept[slot].get(), slot);
 }
 
 void TEditJournal::undo()
@@ -164,9 +170,16 @@ void TEditJournal::leave(ChannelTree &tree, TNode *node)
 
 void TEditJournal::join(ChannelTree &tree, TNode *node, TNode *holder, TNode *after)
 {
-    const auto kept = m_kept->find(node);
-    Q_ASSERT(kept != m_kept->end());
-    std::unique_ptr<TNode> joining = std::move(kept->second);
-    m_kept->erase(kept);
+    if (!m_keptAt) {
+        m_keptAt = std::make_unique<std::unordered_map<const TNode *, size_t>>();
+        m_keptAt->reserve(m_kept.size());
+        for (size_t slot = 0; slot < m_kept.size(); ++slot)
+            m_keptAt->emplace(m_kept[slot].get(), slot);
+    }
+    const auto kept = m_keptAt->find(node);
+    Q_ASSERT(kept != m_keptAt->end() && m_kept[kept->second].get() == node);
+    std::unique_ptr<TNode> joining = std::move(m_kept[kept->second]);
+    m_emptySlots.push_back(kept->second);
+    m_keptAt->erase(kept);
     tree.replayPut(holder, after, std::move(joining));
 }

@@ -85,8 +85,12 @@ private:
     std::array<TRange, 4> m_selectionRanges{};
     std::vector<TStep> m_steps;
     std::vector<QString> m_names;
-    // Nodes out of every list, by node: what the edit deleted, or after an
-    // undo what it had made. Made when the first one comes.
-    std::unique_ptr<std::unordered_map<TNode *, std::unique_ptr<TNode>>> m_kept;
+    // Nodes out of every list: what the edit deleted, or after an undo what
+    // it had made; a slot is empty once its node joined a list again. Where
+    // each node is kept is indexed only when the first one joins again, so
+    // an edit that deletes a million nodes keeps them at the cost of a copy.
+    std::vector<std::unique_ptr<TNode>> m_kept;
+    std::unique_ptr<std::unordered_map<const TNode *, size_t>> m_keptAt;
+    std::vector<size_t> m_emptySlots; // taken first, so undo and redo again do not grow m_kept
     bool m_recording = true;
 };
