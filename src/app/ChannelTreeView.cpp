@@ -669,11 +669,22 @@ QModelIndex ChannelTreeView::indexAt(const QPoint &point) const
     return row < 0 ? QModelIndex() : viewIndex(m_rows.node(row));
 }
 
-QRegion ChannelTreeView::visualRegionForSelection(const QItemSelection &) const
+QRegion ChannelTreeView::visualRegionForSelection(const QItemSelection &selection) const
 {
-    // Repainting the rows on screen costs less than finding those of a
-    // selection of a million ranges.
-    return viewport()->rect();
+    // Each range is siblings, in rows from its first to its last; past a few
+    // ranges, repainting the rows on screen costs less than finding them.
+    constexpr qsizetype kFewRanges = 64;
+    if (selection.size() > kFewRanges)
+        return viewport()->rect();
+    QRegion region;
+    for (const QItemSelectionRange &range : selection) {
+        const int first = rows().rowOf(nodeAt(range.topLeft()));
+        const int last = rows().rowOf(nodeAt(range.bottomRight()));
+        if (first >= 0 && last >= first)
+            region +=
+                QRect(0, first * rowHeight() - verticalOffset(), viewport()->width(), (last - first + 1) * rowHeight());
+    }
+    return region & viewport()->rect();
 }
 
 void ChannelTreeView::scrollTo(const QModelIndex &index, ScrollHint hint)
