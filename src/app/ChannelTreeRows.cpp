@@ -82,7 +82,7 @@ bool ChannelTreeView::toggleExpanderAt(const QPoint &position)
     TNode *node = m_rows.node(row);
     if (position.x() < left || position.x() >= left + indentation() || !m_rows.hasShownChildren(node))
         return false;
-    setExpanded(viewIndex(node), !node->isExpanded());
+    setNodeExpanded(node, !node->isExpanded());
     return true;
 }
 
@@ -94,8 +94,13 @@ bool ChannelTreeView::isExpanded(const QModelIndex &index) const
 
 void ChannelTreeView::setExpanded(const QModelIndex &index, bool expanded)
 {
-    TNode *node = nodeAt(index);
-    if (!node || node->isExpanded() == expanded)
+    if (TNode *node = nodeAt(index))
+        setNodeExpanded(node, expanded);
+}
+
+void ChannelTreeView::setNodeExpanded(TNode *node, bool expanded)
+{
+    if (node->isExpanded() == expanded)
         return;
     m_tree->setExpanded(node, expanded);
     expansionChanged(node);
@@ -274,12 +279,8 @@ void ChannelTreeView::scrollTo(const QModelIndex &index, ScrollHint hint)
         return;
     // A row is shown by opening its parents first, as the user would.
     if (state() == NoState) {
-        for (TNode *up = node->parent(); up; up = up->parent()) {
-            if (!up->isExpanded()) {
-                m_tree->setExpanded(up, true);
-                expansionChanged(up);
-            }
-        }
+        for (TNode *up = node->parent(); up; up = up->parent())
+            setNodeExpanded(up, true);
     }
     const int row = rows().rowOf(node);
     if (row < 0)
@@ -347,14 +348,7 @@ QModelIndex ChannelTreeView::moveCursor(CursorAction cursorAction, Qt::KeyboardM
 QItemSelection ChannelTreeView::rowsBetween(int first, int last) const
 {
     QItemSelection selection;
-    for (int row = first; row <= last;) {
-        // A run of siblings, one after the other in the view.
-        const TNode *start = m_rows.node(row);
-        int end = row;
-        while (end < last && m_rows.node(end + 1) == m_rows.node(end)->nextSibling())
-            ++end;
-        selection.select(viewIndex(start), viewIndex(m_rows.node(end)));
-        row = end + 1;
-    }
+    for (const auto &[start, end] : m_rows.siblingRuns(first, last))
+        selection.select(viewIndex(start), viewIndex(end));
     return selection;
 }

@@ -92,8 +92,6 @@ ChannelTreeView::ChannelTreeView(ChannelTree *tree, QWidget *parent) : QAbstract
 
     connect(tree, &ChannelTree::nodeSelectionChanged, this, &ChannelTreeView::mirrorNode);
     connect(tree, &ChannelTree::selectionReset, this, &ChannelTreeView::mirrorSelection);
-    // Arrived nodes come expanded as they were; the rows are read anew.
-    connect(tree, &ChannelTree::nodesArrived, this, &ChannelTreeView::rowsChanged);
     connect(tree, &ChannelTree::focusedNodeChanged, this, [this] {
         if (!m_mirroring && !m_tree->isUpdating())
             mirrorFocus();

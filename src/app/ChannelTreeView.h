@@ -140,6 +140,8 @@ private:
     void rowsLeaving(const QModelIndex &parent, int first, int last, bool comingBack);
     void rowsArriving(const std::vector<TNode *> &nodes);
     void expansionChanged(const TNode *node);
+    // Opens or closes a node as the user does.
+    void setNodeExpanded(TNode *node, bool expanded);
     // Makes a change of the rows in place where they stand for the list and
     // `inPlace` allows it; else they are read anew.
     void changeRows(bool inPlace, const std::function<void()> &change);

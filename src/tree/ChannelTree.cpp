@@ -676,11 +676,6 @@ void ChannelTree::endLayoutChange()
     Q_EMIT layoutChanged();
     m_leaving.clear();
 
-    std::vector<TNode *> arrived;
-    arrived.swap(m_arrived);
-    std::erase_if(arrived, [this](const TNode *node) { return !holds(node); });
-    if (!arrived.empty())
-        Q_EMIT nodesArrived(arrived);
     std::vector<TNode *> expanded;
     expanded.swap(m_expandedInLayout);
     for (TNode *node : expanded) {
@@ -829,7 +824,6 @@ void ChannelTree::takeInArrived(TNode *arrived, bool keepCutMarks)
             m_selectionResetPending = true;
         }
     });
-    m_arrived.push_back(arrived);
     if (marked)
         tellCutMarksChanged();
 }

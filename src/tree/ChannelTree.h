@@ -10,8 +10,8 @@
 // | none (a row)    | -                   | each change as it happens               |
 // | update batch    | beginUpdate         | one model reset at its end              |
 // | layout change   | beginLayoutChange   | one layout change at its end, then the  |
-// |                 |                     | arrivals, expansions, cut marks and     |
-// |                 |                     | focus it changed, and always the        |
+// |                 |                     | expansions, cut marks and focus it      |
+// |                 |                     | changed, and always the                 |
 // |                 |                     | selection, which the views let go of    |
 // |                 |                     | at its start                            |
 //
@@ -21,7 +21,7 @@
 // | removeNode   | rows removed              | quiet          | leaves a gap, freed at end  |
 // | moveNode     | rows moved                | quiet          | quiet (no gaps allowed)     |
 // | takeNode     | not allowed               | not allowed    | leaves a gap                |
-// | insertNode   | not allowed               | not allowed    | quiet, told as arrived      |
+// | insertNode   | not allowed               | not allowed    | quiet                       |
 // | setSelected  | that node's change        | at the reset   | one selection reset at end  |
 // | takeListFrom | one model reset each list | quiet          | not allowed (either list)   |
 //
@@ -203,9 +203,6 @@ Q_SIGNALS:
     void nodeExpanded(TNode *node);
     // The expanded state of many nodes changed.
     void expansionReset();
-    // After a layout change: nodes that came from another tree, whose states
-    // the views have not seen yet.
-    void nodesArrived(const std::vector<TNode *> &nodes);
     void cutMarksChanged();
     void focusedNodeChanged(TNode *node);
 
@@ -219,9 +216,10 @@ private:
     void replayCutMark(TNode *node, bool marked);
     // Gives a node back the kind Undo or Redo finds, without a step or signal.
     void replayKind(TNode *node, TNodeKind kind);
-    // Counts a subtree that came in during a layout change, takes its selected
-    // nodes and tells the views of it at the end. Its cut marks stay with it,
-    // or are dropped; what a search hid shows until a search runs again.
+    // Counts a subtree that came in during a layout change and takes its
+    // selected nodes, which the views hear of at the end. Its cut marks stay
+    // with it, or are dropped; what a search hid shows until a search runs
+    // again.
     void takeInArrived(TNode *arrived, bool keepCutMarks);
     // The sibling before `row` of `holder`, passing over the gaps a layout
     // change left; null when there is none.
@@ -289,9 +287,8 @@ private:
     int m_selectedCount = 0;
     bool m_selectedInSet = true;
     std::unordered_set<TNode *> m_cutMarked;
-    // During a layout change: what has left (freed at its end) and arrived.
+    // During a layout change: what has left (freed at its end), and what opened.
     std::vector<std::unique_ptr<TNode>> m_leaving;
-    std::vector<TNode *> m_arrived;
     std::vector<TNode *> m_expandedInLayout;
     bool m_cutMarksChangedInLayout = false;
     bool m_focusChangedInLayout = false;

@@ -114,6 +114,19 @@ int TRowLayout::rowOf(const TNode *node) const
     return at != m_rows.end() && at->node == node ? int(at - m_rows.begin()) : -1;
 }
 
+std::vector<std::pair<TNode *, TNode *>> TRowLayout::siblingRuns(int first, int last) const
+{
+    std::vector<std::pair<TNode *, TNode *>> runs;
+    for (int row = first; row <= last;) {
+        int end = row;
+        while (end < last && node(end + 1) == node(end)->nextSibling())
+            ++end;
+        runs.emplace_back(node(row), node(end));
+        row = end + 1;
+    }
+    return runs;
+}
+
 bool TRowLayout::hasShownChildren(const TNode *node) const
 {
     if (!m_leaveOutHidden)

@@ -6,6 +6,7 @@
 
 #include "tree/ChannelTree.h"
 
+#include <utility>
 #include <vector>
 
 class TRowLayout {
@@ -29,6 +30,9 @@ public:
 
     // The row of `node`; -1 when it is not shown.
     int rowOf(const TNode *node) const;
+    // The rows from `first` to `last` as runs of siblings, each a row right
+    // after the other: the first and last node of each run.
+    std::vector<std::pair<TNode *, TNode *>> siblingRuns(int first, int last) const;
     // Whether `node` has children that would show once it is expanded.
     bool hasShownChildren(const TNode *node) const;
 

@@ -292,7 +292,7 @@ TEST_F(ChannelTreeTest, ListenersWalkWholeListsOnlyOnceALayoutChangeHasEnded)
     QObject::connect(&tree, &ChannelTree::cutMarksChanged, [&] { walk(tree, "marks"); });
     QObject::connect(&tree, &ChannelTree::focusedNodeChanged, [&] { walk(tree, "focus"); });
     QObject::connect(&tree, &ChannelTree::selectionReset, [&] { walk(tree, "selection"); });
-    QObject::connect(&other, &ChannelTree::nodesArrived, [&] { walk(other, "arrived"); });
+    QObject::connect(&other, &ChannelTree::layoutChanged, [&] { walk(other, "layout"); });
 
     other.beginLayoutChange();
     tree.beginLayoutChange();
@@ -304,7 +304,7 @@ TEST_F(ChannelTreeTest, ListenersWalkWholeListsOnlyOnceALayoutChangeHasEnded)
     other.endLayoutChange();
     // The selection is told after every layout change: the views let go of
     // theirs at its start.
-    EXPECT_EQ(heard, (std::vector<std::string>{"marks 18/18", "focus 18/18", "selection 18/18", "arrived 3/3"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"marks 18/18", "focus 18/18", "selection 18/18", "layout 3/3"}));
     EXPECT_EQ(tree.cutMarkedNodes(), std::vector<TNode *>{b});
 }
 

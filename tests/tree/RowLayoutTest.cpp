@@ -34,10 +34,7 @@ TEST_F(TreeTest, RowLayoutShowsTheNodesBelowExpandedOnesInTreeOrder)
               "  1 Video\n"
               "    3 C5\n"
               "      5 e\n");
-    for (TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder()) {
-        tree.setExpanded(node, !node->data.Name.endsWith(QLatin1String("(collapsed)")));
-        tree.setVisible(node, !node->data.Name.endsWith(QLatin1String("(hidden)")));
-    }
+    SetStatesByName(tree);
 
     for (const bool leaveOutHidden : {false, true}) {
         SCOPED_TRACE(leaveOutHidden ? "hidden nodes left out" : "hidden nodes shown");
@@ -69,6 +66,19 @@ TEST_F(TreeTest, RowLayoutShowsTheNodesBelowExpandedOnesInTreeOrder)
             ++row;
         }
         EXPECT_EQ(layout.count(), row);
+
+        // A range of the selection is a run of siblings, one row right after
+        // the other; the runs take in every row, each as far as it goes.
+        int next = 0;
+        for (const auto &[start, end] : layout.siblingRuns(0, layout.count() - 1)) {
+            ASSERT_EQ(layout.node(next), start);
+            for (; layout.node(next) != end; ++next)
+                ASSERT_EQ(layout.node(next + 1), layout.node(next)->nextSibling()) << "row " << next;
+            if (++next < layout.count()) {
+                EXPECT_NE(layout.node(next), end->nextSibling()) << "row " << next;
+            }
+        }
+        EXPECT_EQ(next, layout.count());
     }
 
     // Read again after a change, without the rows of before.
@@ -102,68 +112,45 @@ TEST_F(TreeTest, RowLayoutFollowsOneNodeInPlace)
         const char *what;
         std::function<void(ChannelTree &tree, TRowLayout &layout)> change;
     };
+    // The steps the view takes as the list tells it of each change.
+    const auto remove = [](ChannelTree &t, TRowLayout &l, const char *name) {
+        l.nodeLeaving(Find(t, name));
+        t.removeNode(Find(t, name));
+    };
+    const auto move = [](ChannelTree &t, TRowLayout &l, const char *name, TNode *holder, int row) {
+        TNode *node = Find(t, name);
+        l.nodeLeaving(node);
+        t.moveNode(node, holder, row);
+        l.nodeArrived(node);
+    };
+    const auto expand = [](ChannelTree &t, TRowLayout &l, const char *name, bool expanded) {
+        t.setExpanded(Find(t, name), expanded);
+        if (expanded)
+            l.nodeOpened(Find(t, name));
+        else
+            l.nodeClosed(Find(t, name));
+    };
     const TCase cases[] = {
-        {"an expanded category removed",
-         [](ChannelTree &t, TRowLayout &l) {
-             l.nodeLeaving(Find(t, "C1"));
-             t.removeNode(Find(t, "C1"));
-         }},
-        {"a node under a collapsed one removed",
-         [](ChannelTree &t, TRowLayout &l) {
-             l.nodeLeaving(Find(t, "c"));
-             t.removeNode(Find(t, "c"));
-         }},
+        {"an expanded category removed", [&](ChannelTree &t, TRowLayout &l) { remove(t, l, "C1"); }},
+        {"a node under a collapsed one removed", [&](ChannelTree &t, TRowLayout &l) { remove(t, l, "c"); }},
         {"a channel with its track moved down into another category",
-         [](ChannelTree &t, TRowLayout &l) {
-             TNode *a = Find(t, "a");
-             l.nodeLeaving(a);
-             t.moveNode(a, Find(t, "C4"), 0);
-             l.nodeArrived(a);
-         }},
+         [&](ChannelTree &t, TRowLayout &l) { move(t, l, "a", Find(t, "C4"), 0); }},
         {"a category moved up among its siblings",
-         [](ChannelTree &t, TRowLayout &l) {
-             TNode *c3 = Find(t, "C3");
-             l.nodeLeaving(c3);
-             t.moveNode(c3, c3->holder(), 0);
-             l.nodeArrived(c3);
-         }},
+         [&](ChannelTree &t, TRowLayout &l) { move(t, l, "C3", Find(t, "Video"), 0); }},
         {"a channel moved under a collapsed category",
-         [](ChannelTree &t, TRowLayout &l) {
-             TNode *d = Find(t, "d");
-             l.nodeLeaving(d);
-             t.moveNode(d, Find(t, "C2 (collapsed)"), 1);
-             l.nodeArrived(d);
-         }},
-        {"a collapsed category opened",
-         [](ChannelTree &t, TRowLayout &l) {
-             t.setExpanded(Find(t, "C2 (collapsed)"), true);
-             l.nodeOpened(Find(t, "C2 (collapsed)"));
-         }},
-        {"an open node opened again", [](ChannelTree &t, TRowLayout &l) { l.nodeOpened(Find(t, "R1")); }},
-        {"an open root closed",
-         [](ChannelTree &t, TRowLayout &l) {
-             t.setExpanded(Find(t, "R1"), false);
-             l.nodeClosed(Find(t, "R1"));
-         }},
-        {"a node below a collapsed one opened",
-         [](ChannelTree &t, TRowLayout &l) {
-             t.setExpanded(Find(t, "c"), true);
-             l.nodeOpened(Find(t, "c"));
-         }},
+         [&](ChannelTree &t, TRowLayout &l) { move(t, l, "d", Find(t, "C2 (collapsed)"), 1); }},
+        {"a collapsed category opened", [&](ChannelTree &t, TRowLayout &l) { expand(t, l, "C2 (collapsed)", true); }},
+        {"an open node opened again", [&](ChannelTree &t, TRowLayout &l) { expand(t, l, "R1", true); }},
+        {"an open root closed", [&](ChannelTree &t, TRowLayout &l) { expand(t, l, "R1", false); }},
+        {"a node below a collapsed one opened", [&](ChannelTree &t, TRowLayout &l) { expand(t, l, "c", true); }},
         {"a top-level node moved to the end",
-         [](ChannelTree &t, TRowLayout &l) {
-             TNode *r1 = Find(t, "R1");
-             l.nodeLeaving(r1);
-             t.moveNode(r1, t.invisibleRoot(), 2);
-             l.nodeArrived(r1);
-         }},
+         [&](ChannelTree &t, TRowLayout &l) { move(t, l, "R1", t.invisibleRoot(), 2); }},
     };
     for (const TCase &test : cases) {
         SCOPED_TRACE(test.what);
         tree.clear();
         BuildTree(tree, outline);
-        for (TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder())
-            tree.setExpanded(node, !node->data.Name.endsWith(QLatin1String("(collapsed)")));
+        SetStatesByName(tree);
         TRowLayout followed;
         followed.rebuild(tree, false);
         test.change(tree, followed);

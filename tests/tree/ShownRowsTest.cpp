@@ -30,8 +30,7 @@ TEST_F(TreeTest, ShownRowsOnALevelAreThoseBetweenTheTwoRows)
               "  1 Video\n"
               "    3 C4\n"
               "      5 e\n");
-    for (TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder())
-        tree.setExpanded(node, !node->data.Name.endsWith(QLatin1String("(collapsed)")));
+    SetStatesByName(tree);
     auto expanded = [this](const QModelIndex &index) { return tree.nodeAt(index)->isExpanded(); };
 
     std::vector<TNode *> shown; // in the view's order

@@ -87,6 +87,14 @@ void BuildTree(ChannelTree &tree, const std::string &outline)
     }
 }
 
+void SetStatesByName(ChannelTree &tree)
+{
+    for (TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder()) {
+        tree.setExpanded(node, !node->data.Name.endsWith(QLatin1String("(collapsed)")));
+        tree.setVisible(node, !node->data.Name.endsWith(QLatin1String("(hidden)")));
+    }
+}
+
 TNode *Find(const ChannelTree &tree, const char *name)
 {
     for (TNode *node = tree.firstTopLevel(); node; node = node->nextInTreeOrder()) {

@@ -46,6 +46,10 @@ TNode *AddNode(ChannelTree &tree, TNode *parent, TNodeKind kind, const char *nam
 // Builds a tree from the text form of Outline().
 void BuildTree(ChannelTree &tree, const std::string &outline);
 
+// Gives every node the states its name tells: a name ending in "(collapsed)"
+// is collapsed, any other expanded; one ending in "(hidden)" is hidden.
+void SetStatesByName(ChannelTree &tree);
+
 // The first node of that name in tree order, or null.
 TNode *Find(const ChannelTree &tree, const char *name);
 
